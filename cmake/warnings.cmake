@@ -1,0 +1,30 @@
+# Compiler settings shared by the module, the simulator and the tests.
+
+function(ordalis_warnings target)
+    if(MSVC)
+        target_compile_options(${target} PRIVATE /W4 /WX /permissive-)
+    else()
+        target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Werror)
+    endif()
+endfunction()
+
+# The module and its test programs carry their runtimes inside: under the host (or Wine) only the
+# Windows system DLLs are there to be imported.
+function(ordalis_static_runtime target)
+    if(MSVC)
+        set_property(TARGET ${target} PROPERTY MSVC_RUNTIME_LIBRARY "MultiThreaded$<$<CONFIG:Debug>:Debug>")
+    else()
+        get_target_property(type ${target} TYPE)
+        if(NOT type STREQUAL "STATIC_LIBRARY")
+            target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++)
+        endif()
+    endif()
+endfunction()
+
+function(ordalis_hardened_dll target)
+    if(MSVC)
+        target_link_options(${target} PRIVATE /DYNAMICBASE /NXCOMPAT)
+    else()
+        target_link_options(${target} PRIVATE -Wl,--dynamicbase -Wl,--nxcompat)
+    endif()
+endfunction()

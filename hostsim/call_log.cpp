@@ -1,0 +1,43 @@
+#include "call_log.h"
+
+#include <algorithm>
+
+namespace sim {
+
+std::string host_call::to_string() const {
+    std::string out = operation + "(";
+    for (std::size_t i = 0; i < args.size(); ++i)
+        out += (i ? ", " : "") + std::to_string(args[i]);
+    if (!text.empty())
+        out += (args.empty() ? "\"" : ", \"") + text + "\"";
+    return out + ") -> " + std::to_string(result);
+}
+
+std::vector<host_call> call_log::of(std::string_view operation) const {
+    std::vector<host_call> out;
+    std::copy_if(calls_.begin(), calls_.end(), std::back_inserter(out),
+                 [&](const host_call& c) { return c.operation == operation; });
+    return out;
+}
+
+std::vector<std::string> call_log::operations() const {
+    std::vector<std::string> out;
+    for (const host_call& c : calls_)
+        out.push_back(c.operation);
+    return out;
+}
+
+std::size_t call_log::count(std::string_view operation) const {
+    return static_cast<std::size_t>(
+        std::count_if(calls_.begin(), calls_.end(),
+                      [&](const host_call& c) { return c.operation == operation; }));
+}
+
+std::string call_log::to_string() const {
+    std::string out;
+    for (const host_call& c : calls_)
+        out += c.to_string() + "\n";
+    return out;
+}
+
+} // namespace sim
