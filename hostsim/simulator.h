@@ -57,6 +57,14 @@ public:
     // registered.
     std::optional<word> raise(std::int32_t event, word value = 0);
 
+    // Serves `address` for callback `id` in tables built from now on, in place of the simulator's
+    // own operation or trap: lets a test put a probe behind a slot.
+    void implement(std::int32_t id, word address) { operations_[id] = address; }
+
+    // The blocks as the host hands them to the module.
+    word* activation_block() { return activation_block_.data(); }
+    word* stage_two_block() { return stage_two_block_.data(); }
+
     // Moves a module's table: a new table with the same entries, the old entries turned into
     // traps, and the word the handle points to updated.
     void move_table(std::uint32_t code);

@@ -15,15 +15,8 @@ std::deque<std::string>& trap_messages() {
     return messages;
 }
 
-trap_handler& current_handler() {
-    static trap_handler handler;
-    return handler;
-}
-
 extern "C" void __cdecl sim_trap_fired(unsigned index) {
     const std::string message = "host simulator: the module called " + trap_messages()[index];
-    if (current_handler())
-        current_handler()(message);
     std::fprintf(stderr, "%s\n", message.c_str());
     std::fflush(stderr);
     ExitProcess(70);
@@ -62,10 +55,6 @@ word make_trap(std::string what) {
     code[10] = 0xFF; // call eax
     code[11] = 0xD0;
     return reinterpret_cast<word>(code);
-}
-
-void set_trap_handler(trap_handler handler) {
-    current_handler() = std::move(handler);
 }
 
 } // namespace sim

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs what building and testing Ordalis needs on Debian 12, when it is missing: CMake, Ninja,
+# MinGW-w64 for i686 (posix threads), 32-bit Wine and GoogleTest's sources. As root it installs;
+# otherwise it prints the command to run.
+set -euo pipefail
+
+packages=()
+need() { # need PACKAGE TEST...
+    local package=$1
+    shift
+    "$@" >/dev/null 2>&1 || packages+=("$package")
+}
+have_package() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "ok installed"; }
+
+need cmake command -v cmake
+need ninja-build command -v ninja
+need g++-mingw-w64-i686-posix command -v i686-w64-mingw32-g++-posix
+need gcc-mingw-w64-i686-posix command -v i686-w64-mingw32-gcc-posix
+need binutils-mingw-w64-i686 command -v i686-w64-mingw32-windres
+need wine command -v wine
+need wine32:i386 have_package wine32:i386
+need googletest test -f /usr/src/googletest/CMakeLists.txt
+for extra in "${ORDALIS_EXTRA_PACKAGES[@]:-}"; do
+    [ -z "$extra" ] || need "$extra" have_package "$extra"
+done
+
+[ ${#packages[@]} -eq 0 ] && exit 0
+
+install="dpkg --add-architecture i386 && apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends ${packages[*]}"
+if [ "$(id -u)" -ne 0 ]; then
+    echo "Ordalis needs packages that are not installed. Run as root:" >&2
+    echo "  $install" >&2
+    exit 1
+fi
+echo "setup: installing ${packages[*]}" >&2
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    dpkg --add-architecture i386
+fi
+apt-get update -qq
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${packages[@]}" >/dev/null
