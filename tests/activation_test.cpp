@@ -63,8 +63,7 @@ TEST_P(StageOneAnswer, OnlyTheLowByteDecides) {
 INSTANTIATE_TEST_SUITE_P(Answers, StageOneAnswer,
                          testing::Values(interface_answer{0, false},
                                          interface_answer{0xFFFFFF00, false},
-                                         interface_answer{0x100, false},
-                                         interface_answer{1, true},
+                                         interface_answer{0x100, false}, interface_answer{1, true},
                                          interface_answer{0x80, true},
                                          interface_answer{0xFFFFFF01, true}));
 

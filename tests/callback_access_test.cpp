@@ -52,7 +52,8 @@ TEST_P(InProcessFailingRequest, LaterHandlesStayZero) {
     host.activate();
     ASSERT_EQ(host.tables().size(), static_cast<std::size_t>(n) + 1);
     for (std::size_t m = 0; m < ordalis::module_count; ++m)
-        EXPECT_EQ(ordalis::table_handles[m] != 0, m < static_cast<std::size_t>(n)) << "module " << m;
+        EXPECT_EQ(ordalis::table_handles[m] != 0, m < static_cast<std::size_t>(n))
+            << "module " << m;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryModule, InProcessFailingRequest, testing::Range(1, 96));

@@ -5,9 +5,15 @@
 
 namespace {
 
-sim::word HOST_API callee_cleans(void* p) { return static_cast<sim::word>(reinterpret_cast<std::uintptr_t>(p)) + 1; }
-sim::word __cdecl caller_cleans(void* p) { return static_cast<sim::word>(reinterpret_cast<std::uintptr_t>(p)) + 2; }
-sim::word HOST_API takes_two(void* p, void*) { return static_cast<sim::word>(reinterpret_cast<std::uintptr_t>(p)); }
+sim::word HOST_API callee_cleans(void* p) {
+    return static_cast<sim::word>(reinterpret_cast<std::uintptr_t>(p)) + 1;
+}
+sim::word __cdecl caller_cleans(void* p) {
+    return static_cast<sim::word>(reinterpret_cast<std::uintptr_t>(p)) + 2;
+}
+sim::word HOST_API takes_two(void* p, void*) {
+    return static_cast<sim::word>(reinterpret_cast<std::uintptr_t>(p));
+}
 
 template <typename F>
 sim::module_entry as_entry(F* f) {

@@ -30,7 +30,8 @@ public:
             return false;
         const auto* dos = at<IMAGE_DOS_HEADER>(0);
         return dos->e_magic == IMAGE_DOS_SIGNATURE &&
-               static_cast<std::size_t>(dos->e_lfanew) + sizeof(IMAGE_NT_HEADERS32) <= bytes_.size() &&
+               static_cast<std::size_t>(dos->e_lfanew) + sizeof(IMAGE_NT_HEADERS32) <=
+                   bytes_.size() &&
                nt()->Signature == IMAGE_NT_SIGNATURE;
     }
     const IMAGE_NT_HEADERS32* nt() const {
@@ -211,9 +212,9 @@ TEST_F(ModuleResources, VersionResourceIsExactly) {
     EXPECT_EQ(translation, (std::vector<WORD>{0x0409, 0x04B0}));
 
     const std::map<std::wstring, std::wstring> fixed_strings = {
-        {L"FileDescription", L"Ordalis"},      {L"FileVersion", L"1.2"},
-        {L"InternalName", L"Ordalis"},         {L"OriginalFilename", L"Ordalis.xnt"},
-        {L"ProductName", L"Ordalis"},          {L"ProductVersion", L"1.2"},
+        {L"FileDescription", L"Ordalis"}, {L"FileVersion", L"1.2"},
+        {L"InternalName", L"Ordalis"},    {L"OriginalFilename", L"Ordalis.xnt"},
+        {L"ProductName", L"Ordalis"},     {L"ProductVersion", L"1.2"},
     };
     for (const auto& [key, value] : fixed_strings)
         EXPECT_EQ(strings[key], value) << std::string(key.begin(), key.end());
