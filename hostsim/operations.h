@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "host_abi.h"
@@ -21,7 +23,14 @@ word address_of(F* function) {
     return reinterpret_cast<word>(function);
 }
 
+// Adds a call to the host's record and returns `result`, for operations to end with.
+std::int64_t record(const char* name, std::initializer_list<std::int64_t> args,
+                    std::int64_t result = 0, std::string text = {});
+
 std::span<const operation> fixed_point_operations();
+std::span<const operation> text_operations();
+std::span<const operation> code_operations();
+std::span<const operation> view_operations();
 
 // Every implemented operation; an ID missing here gets a trap entry in the tables.
 const std::vector<operation>& all_operations();

@@ -12,6 +12,7 @@
 #include "call_log.h"
 #include "host_abi.h"
 #include "request_list.h"
+#include "world.h"
 
 namespace sim {
 
@@ -71,6 +72,7 @@ public:
 
     faults fault;
     call_log log;
+    sim::world world;
 
     const std::vector<served_table>& tables() const { return tables_; }
     const served_table* table(std::uint32_t code) const;

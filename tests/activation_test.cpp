@@ -37,6 +37,7 @@ TEST(StageOne, AcceptanceCallsTheBlockInOrderWithTheInterfaceNumbers) {
 
 // Only the low byte of the host's answer counts.
 struct interface_answer {
+    const char* name;
     sim::word answer;
     bool accepted;
 };
@@ -61,11 +62,13 @@ TEST_P(StageOneAnswer, OnlyTheLowByteDecides) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, StageOneAnswer,
-                         testing::Values(interface_answer{0, false},
-                                         interface_answer{0xFFFFFF00, false},
-                                         interface_answer{0x100, false}, interface_answer{1, true},
-                                         interface_answer{0x80, true},
-                                         interface_answer{0xFFFFFF01, true}));
+                         testing::Values(interface_answer{"Zero", 0, false},
+                                         interface_answer{"HighBitsOnly", 0xFFFFFF00, false},
+                                         interface_answer{"Bit8", 0x100, false},
+                                         interface_answer{"One", 1, true},
+                                         interface_answer{"Bit7", 0x80, true},
+                                         interface_answer{"AllBits", 0xFFFFFF01, true}),
+                         test::param_name());
 
 TEST(StageTwo, RequestsAll96TablesAsTheHostListsThemAndRegistersTheHandlers) {
     sim::host host;

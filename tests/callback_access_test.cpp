@@ -6,12 +6,9 @@
 
 #include <cstring>
 
-#include "host/activation.h"
-#include "host/callback_tables.h"
 #include "host/host_services.h"
-#include "host/module_state.h"
+#include "in_process.h"
 #include "operations.h"
-#include "simulator.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID);
 
@@ -19,11 +16,7 @@ namespace {
 
 class InProcess : public testing::Test {
 protected:
-    void SetUp() override {
-        std::memset(ordalis::table_handles, 0, sizeof ordalis::table_handles);
-        std::memset(&ordalis::second_stage_copy, 0, sizeof ordalis::second_stage_copy);
-        host.use_entry(reinterpret_cast<sim::module_entry>(&xtactivate_cb));
-    }
+    void SetUp() override { test::use_module_in_process(host); }
 
     sim::host host;
 };

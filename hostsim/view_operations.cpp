@@ -1,0 +1,86 @@
+// The document view: asking for it, making it current, taking up its rectangle, scrolling and
+// redrawing a region.
+#include "operations.h"
+#include "simulator.h"
+
+namespace sim {
+
+namespace {
+
+world& w() {
+    return host::current().world;
+}
+
+std::int64_t addr(const void* p) {
+    return static_cast<std::int64_t>(reinterpret_cast<word>(p));
+}
+
+document_view* view_of(const void* record, const char* operation) {
+    document_view* v = w().current_view();
+    if (!v || record != v->record()) {
+        w().fault(std::string(operation) + ": not the record of the current view");
+        return nullptr;
+    }
+    return v;
+}
+
+word HOST_API get_document_view(view_record_bytes** out) {
+    document_view* v = w().current_view();
+    *out = v ? v->record() : nullptr;
+    return static_cast<word>(record("get_document_view", {addr(*out)}));
+}
+
+word HOST_API set_current_view(view_record_bytes* record_address) {
+    view_of(record_address, "set_current_view");
+    return static_cast<word>(record("set_current_view", {addr(record_address)}));
+}
+
+// The host takes up the view rectangle as the record holds it now.
+word HOST_API update_view(view_record_bytes* record_address) {
+    const view_rectangle r = record_address->rectangle;
+    view_of(record_address, "update_view");
+    return static_cast<word>(record("update_view", {r.left, r.top, r.right, r.bottom}));
+}
+
+word HOST_API get_scroll_position(std::int16_t* horizontal, std::int32_t* vertical) {
+    document_view* v = w().current_view();
+    *horizontal = v ? v->scroll_h : 0;
+    *vertical = v ? v->scroll_v : 0;
+    return static_cast<word>(record("get_scroll_position", {*horizontal, *vertical}));
+}
+
+// Moves the view back by the given amounts.
+word HOST_API scroll_by(std::int32_t horizontal, std::int32_t vertical) {
+    if (document_view* v = w().current_view()) {
+        v->scroll_h = static_cast<std::int16_t>(v->scroll_h - horizontal);
+        v->scroll_v -= vertical;
+    }
+    return static_cast<word>(record("scroll_by", {horizontal, vertical}));
+}
+
+// The host redraws what lies in the region; the record keeps the region's bounding box.
+word HOST_API invalidate_region(HRGN region) {
+    RECT box{};
+    const int kind = region ? GetRgnBox(region, &box) : ERROR;
+    if (kind == ERROR)
+        w().fault("invalidate_region: not a region");
+    return static_cast<word>(
+        record("invalidate_region", {box.left, box.top, box.right, box.bottom}));
+}
+
+const operation table[] = {
+    {509, "get_document_view", address_of(get_document_view)},
+    {2905, "set_current_view", address_of(set_current_view)},
+    {510, "update_view", address_of(update_view)},
+    {3080, "get_scroll_position", address_of(get_scroll_position)},
+    {1541, "scroll_by", address_of(scroll_by)},
+    {2770, "invalidate_region", address_of(invalidate_region)},
+};
+
+} // namespace
+
+std::span<const operation> view_operations() {
+    return table;
+}
+
+} // namespace sim

@@ -1,0 +1,14 @@
+#include "world.h"
+
+namespace sim {
+
+text_box& world::open_document(std::string_view text, char16_t code) {
+    current_document = std::make_unique<document>();
+    auto box = std::make_unique<text_box>();
+    box->text = story(text, code);
+    current_document->current_box = box.get();
+    current_document->boxes.push_back(std::move(box));
+    return *current_document->current_box;
+}
+
+} // namespace sim

@@ -1,0 +1,60 @@
+// What the host holds besides its tables: the current document with its text boxes and view, the
+// last cut, the code-name dictionary, and the faults the module has been caught in.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "story.h"
+#include "view.h"
+
+namespace sim {
+
+inline constexpr std::int32_t text_box_kind = 3;
+
+struct text_box {
+    std::int32_t kind = text_box_kind;
+    story text;
+    std::int32_t selection_start = 0; // the selection runs up to, not including, its end
+    std::int32_t selection_end = 0;
+};
+
+struct document {
+    std::int16_t number = 0;
+    std::vector<std::unique_ptr<text_box>> boxes;
+    text_box* current_box = nullptr;
+    document_view view;
+};
+
+struct world {
+    // Opens a document with one text box holding `text`, makes both current and selects nothing.
+    text_box& open_document(std::string_view text, char16_t code = 0);
+
+    std::unique_ptr<document> current_document;
+    text_box* current_box() const {
+        return current_document ? current_document->current_box : nullptr;
+    }
+    document_view* current_view() const {
+        return current_document ? &current_document->view : nullptr;
+    }
+
+    // What the last cut (command 203) holds, for the next paste (command 205).
+    std::optional<styled_text> cut_buffer;
+    // A character that xtx_op6 has set up for xtx_op4 to type at the caret.
+    std::optional<unsigned char> pending_character;
+
+    // Names the host turns into character codes; a name missing here has no code.
+    std::map<std::string, char16_t> code_names;
+    std::int32_t code_context = 0x00C0DE5E;
+
+    // Things the module did that the host does not allow (a position outside the story, ...).
+    std::vector<std::string> module_faults;
+    void fault(std::string what) { module_faults.push_back(std::move(what)); }
+};
+
+} // namespace sim

@@ -1,0 +1,49 @@
+#include "sort/skip_codes.h"
+
+#include <windows.h>
+
+#include "host/host_services.h"
+#include "host/module_state.h"
+
+namespace ordalis {
+
+namespace {
+constexpr int name_buffer_size = 256;
+}
+
+std::int16_t load_skip_codes(std::uint16_t* codes, std::int16_t capacity) {
+    std::int32_t code_context = 0;
+    host::get_code_context(&code_context);
+    std::int16_t count = 0;
+    char name[name_buffer_size];
+    for (unsigned id = first_skip_name;; ++id) {
+        // Emptied first, so that a missing string reads as empty whatever LoadStringA leaves.
+        name[0] = '\0';
+        LoadStringA(static_cast<HINSTANCE>(module_instance), id, name, name_buffer_size);
+        if (name[0] == '\0')
+            break;
+        if (host::answer_is_yes(host::lookup_code(&codes[count], name, 1, code_context)))
+            ++count;
+        if (count >= capacity)
+            break;
+    }
+    return count;
+}
+
+std::int32_t count_skipped_prefix(story_handle story, std::int32_t position,
+                                  std::int32_t line_length, const std::uint16_t* codes,
+                                  std::int16_t code_count) {
+    std::int32_t m = 0;
+    for (; m < line_length; ++m) {
+        host::set_text_selection(position + m, position + m + 1, 0);
+        const auto code = static_cast<std::uint16_t>(host::get_selection_code(story, 1, 0, 0));
+        bool listed = false;
+        for (std::int16_t k = 0; k < code_count && !listed; ++k)
+            listed = codes[k] == code;
+        if (!listed)
+            break;
+    }
+    return m;
+}
+
+} // namespace ordalis
