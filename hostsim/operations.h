@@ -31,6 +31,8 @@ std::span<const operation> fixed_point_operations();
 std::span<const operation> text_operations();
 std::span<const operation> code_operations();
 std::span<const operation> view_operations();
+std::span<const operation> memory_operations();
+std::span<const operation> menu_operations();
 
 // Every implemented operation; an ID missing here gets a trap entry in the tables.
 const std::vector<operation>& all_operations();

@@ -57,6 +57,10 @@ public:
     // Raises `event` with `value` at byte 8 of the event record; nullopt when nothing is
     // registered.
     std::optional<word> raise(std::int32_t event, word value = 0);
+    // For the events whose value is 16 bits wide (6, 9): the upper half of the word is noise.
+    std::optional<word> raise16(std::int32_t event, std::int16_t value) {
+        return raise(event, 0x5A5A0000u | static_cast<std::uint16_t>(value));
+    }
 
     // Serves `address` for callback `id` in tables built from now on, in place of the simulator's
     // own operation or trap: lets a test put a probe behind a slot.

@@ -11,4 +11,11 @@ text_box& world::open_document(std::string_view text, char16_t code) {
     return *current_document->current_box;
 }
 
+menu_item* menu::find(std::int16_t number) {
+    for (menu_item& item : items)
+        if (item.number == number)
+            return &item;
+    return nullptr;
+}
+
 } // namespace sim

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "allocator.h"
 #include "story.h"
 #include "view.h"
 
@@ -31,11 +32,47 @@ struct document {
     document_view view;
 };
 
+// The host's number format: byte 0 the decimal separator, byte 1 the thousands separator.
+struct number_format_record {
+    char decimal_separator;
+    char thousands_separator;
+    char rest[6] = {'\x5E', '\x5E', '\x5E', '\x5E', '\x5E', '\x5E'};
+};
+
+struct number_format_state {
+    std::optional<number_format_record> record; // none: the host gives no record
+    const number_format_record* handle_word = nullptr;
+    int handed_out = 0, released = 0;
+};
+
+struct menu_item {
+    std::int16_t number;
+    std::string name, text; // text: what set_menu_item_text last displayed
+    std::optional<std::int32_t> text_flag;
+    std::optional<bool> enabled;
+};
+
+struct menu {
+    std::vector<menu_item> items;
+    menu_item* find(std::int16_t number);
+};
+
+inline constexpr std::int16_t no_document = -1;
+
 struct world {
     // Opens a document with one text box holding `text`, makes both current and selects nothing.
     text_box& open_document(std::string_view text, char16_t code = 0);
 
     std::unique_ptr<document> current_document;
+    std::int16_t document_number() const {
+        return current_document ? current_document->number : no_document;
+    }
+    std::uint8_t mode = 1; // the host's current mode; 1 is editing
+
+    // Menus by handle. append_menu_item numbers items from 1, unless a test has queued numbers.
+    std::map<std::uint32_t, menu> menus;
+    std::vector<std::int16_t> next_item_numbers;
+    std::int16_t next_item_number = 1;
     text_box* current_box() const {
         return current_document ? current_document->current_box : nullptr;
     }
@@ -47,6 +84,9 @@ struct world {
     std::optional<styled_text> cut_buffer;
     // A character that xtx_op6 has set up for xtx_op4 to type at the caret.
     std::optional<unsigned char> pending_character;
+
+    allocator memory;
+    number_format_state number_format;
 
     // Names the host turns into character codes; a name missing here has no code.
     std::map<std::string, char16_t> code_names;

@@ -1,21 +1,96 @@
 #include "menu/menu_handlers.h"
 
+#include <windows.h>
+
+#include "host/host_services.h"
+#include "host/module_state.h"
+#include "menu/menu_state.h"
+#include "sort/skip_codes.h"
+#include "sort/sort_command.h"
+
 namespace ordalis {
 
-// The menu item is not built yet: every event is accepted and changes nothing.
-status ORDALIS_STDCALL handle_language(event_record*) {
+namespace {
+
+constexpr char item_name[] = "Ordalis";
+constexpr unsigned first_caption = 20001;
+constexpr std::int16_t fallback_language = 2;
+constexpr std::int16_t low_item_numbers = 100; // items below this number get flag 1
+constexpr std::uint32_t text_box_kind = 3;
+constexpr std::uint8_t editing_mode = 1;
+
+struct string_buffer {
+    char text[256];
+};
+
+// A missing string reads as empty.
+int load_string(unsigned id, string_buffer& buffer) {
+    buffer.text[0] = '\0';
+    LoadStringA(static_cast<HINSTANCE>(module_instance), id, buffer.text, sizeof buffer.text);
+    return lstrlenA(buffer.text);
+}
+
+unsigned caption_id(std::int16_t language) {
+    return static_cast<unsigned>(static_cast<int>(first_caption) + 10 * language);
+}
+
+bool selection_is_empty(box_handle box) {
+    story_handle story = nullptr;
+    std::int32_t start = 0, end = 0, length = 0;
+    host::get_text_selection(box, &story, &start, &end, &length);
+    return start == end;
+}
+
+// The item is enabled only while a document is current, the host is in its editing mode, and the
+// current box is a text box with a non-empty selection; the tests stop at the first that fails.
+bool command_available() {
+    std::int16_t document = 0;
+    std::uint8_t mode = 0;
+    box_handle box = nullptr;
+    host::get_current_document(&document);
+    host::get_current_mode(&mode);
+    host::get_current_box(&box);
+    return document >= 0 && mode == editing_mode &&
+           (host::get_box_kind(box, 0) & 0xFFu) == text_box_kind && !selection_is_empty(box);
+}
+
+} // namespace
+
+status ORDALIS_STDCALL handle_language(event_record* record) {
+    language_index = record->value.index16;
+    string_buffer buffer;
+    if (load_string(caption_id(language_index), buffer) == 0)
+        language_index = fallback_language;
+    skip_mode = load_string(first_skip_name, buffer) > 0 ? 1 : 0;
     return status_ok;
 }
-status ORDALIS_STDCALL handle_menu_install(event_record*) {
+
+status ORDALIS_STDCALL handle_menu_install(event_record* record) {
+    menu_handle = reinterpret_cast<menu_handle_t>(record->value.value32);
+    menu_item = static_cast<std::int16_t>(host::append_menu_item(menu_handle, item_name));
+    string_buffer caption;
+    if (load_string(caption_id(language_index), caption) > 0)
+        host::set_menu_item_text(menu_handle, menu_item, caption.text,
+                                 menu_item < low_item_numbers ? 1 : 0);
     return status_ok;
 }
+
 status ORDALIS_STDCALL handle_menu_update(event_record*) {
+    host::enable_menu_item(menu_handle, menu_item, command_available() ? 1 : 0);
     return status_ok;
 }
-status ORDALIS_STDCALL handle_menu_choose(event_record*) {
+
+status ORDALIS_STDCALL handle_menu_choose(event_record* record) {
+    if (record->value.index16 == menu_item) {
+        box_handle box = nullptr;
+        host::get_current_box(&box);
+        sort_paragraphs(box);
+    }
     return status_ok;
 }
+
 status ORDALIS_STDCALL handle_menu_disable(event_record*) {
+    host::enable_menu_item(menu_handle, menu_item, 0);
     return status_ok;
 }
 

@@ -42,6 +42,10 @@ struct interface_answer {
     bool accepted;
 };
 
+void PrintTo(const interface_answer& a, std::ostream* os) {
+    *os << a.name;
+}
+
 class StageOneAnswer : public testing::TestWithParam<interface_answer> {};
 
 TEST_P(StageOneAnswer, OnlyTheLowByteDecides) {

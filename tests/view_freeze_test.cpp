@@ -5,8 +5,8 @@
 #include <windows.h>
 
 #include "in_process.h"
-#include "test_support.h"
 #include "sort/view_freeze.h"
+#include "test_support.h"
 
 namespace {
 
@@ -75,6 +75,10 @@ struct scroll_case {
     std::int32_t v;
     args expected_scroll; // empty: no scroll_by
 };
+
+void PrintTo(const scroll_case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ViewFreezeScroll : public ViewFreeze, public testing::WithParamInterface<scroll_case> {};
 

@@ -1,0 +1,105 @@
+// Menus, the current document, the host's mode and the current box.
+#include "operations.h"
+#include "simulator.h"
+
+namespace sim {
+
+namespace {
+
+world& w() {
+    return host::current().world;
+}
+
+std::int64_t addr(const void* p) {
+    return static_cast<std::int64_t>(reinterpret_cast<word>(p));
+}
+
+menu* menu_of(std::uint32_t handle, const char* operation) {
+    const auto it = w().menus.find(handle);
+    if (it != w().menus.end())
+        return &it->second;
+    w().fault(std::string(operation) + ": not a menu handle");
+    return nullptr;
+}
+
+// Answers the new item's 16-bit number; the upper half of the answer is noise.
+word HOST_API append_menu_item(std::uint32_t handle, const char* name) {
+    std::int16_t number = w().next_item_number++;
+    if (!w().next_item_numbers.empty()) {
+        number = w().next_item_numbers.front();
+        w().next_item_numbers.erase(w().next_item_numbers.begin());
+    }
+    if (menu* m = menu_of(handle, "append_menu_item"))
+        m->items.push_back({number, name, name, std::nullopt, std::nullopt});
+    record("append_menu_item", {handle}, number, name);
+    return static_cast<std::uint16_t>(number) | 0x6B6B0000u;
+}
+
+word HOST_API set_menu_item_text(std::uint32_t handle, std::int16_t item, const char* caption,
+                                 std::int32_t flag) {
+    record("set_menu_item_text", {handle, item, flag}, 0, caption);
+    if (menu* m = menu_of(handle, "set_menu_item_text")) {
+        if (menu_item* i = m->find(item)) {
+            i->text = caption;
+            i->text_flag = flag;
+        } else {
+            w().fault("set_menu_item_text: no item " + std::to_string(item));
+        }
+    }
+    return 0;
+}
+
+word HOST_API enable_menu_item(std::uint32_t handle, std::int16_t item, std::int32_t enabled) {
+    record("enable_menu_item", {handle, item, enabled});
+    if (menu* m = menu_of(handle, "enable_menu_item")) {
+        if (menu_item* i = m->find(item))
+            i->enabled = enabled != 0;
+        else
+            w().fault("enable_menu_item: no item " + std::to_string(item));
+    }
+    return 0;
+}
+
+word HOST_API get_current_document(std::int16_t* number) {
+    *number = w().document_number();
+    return static_cast<word>(record("get_current_document", {*number}));
+}
+
+word HOST_API get_current_mode(std::uint8_t* mode) {
+    *mode = w().mode;
+    return static_cast<word>(record("get_current_mode", {*mode}));
+}
+
+word HOST_API get_current_box(text_box** box) {
+    *box = w().current_box();
+    return static_cast<word>(record("get_current_box", {addr(*box)}));
+}
+
+// Answers a byte, the box's kind (3: a text box); the rest of the answer is noise.
+word HOST_API get_box_kind(text_box* box, std::int32_t a) {
+    std::int32_t kind = 0;
+    if (box && box == w().current_box())
+        kind = box->kind;
+    else
+        w().fault("get_box_kind: not the current box");
+    record("get_box_kind", {a}, kind);
+    return static_cast<std::uint8_t>(kind) | 0x3C3C3C00u;
+}
+
+const operation table[] = {
+    {1063, "append_menu_item", address_of(append_menu_item)},
+    {2821, "set_menu_item_text", address_of(set_menu_item_text)},
+    {1036, "enable_menu_item", address_of(enable_menu_item)},
+    {507, "get_current_document", address_of(get_current_document)},
+    {153, "get_current_mode", address_of(get_current_mode)},
+    {217, "get_current_box", address_of(get_current_box)},
+    {2494, "get_box_kind", address_of(get_box_kind)},
+};
+
+} // namespace
+
+std::span<const operation> menu_operations() {
+    return table;
+}
+
+} // namespace sim

@@ -1,0 +1,241 @@
+// The sort command end to end: the real module sorts the paragraphs of the host's story.
+#include <gtest/gtest.h>
+
+#include "sort_fixture.h"
+
+namespace {
+
+using args = std::vector<std::int64_t>;
+using test::SortThroughMenu;
+
+TEST_F(SortThroughMenu, TheWorkedExample) {
+    const std::string before(99, '-');
+    sim::text_box& box = sort(before + "\rpear\rfig\rkiwi\rafter", 102, 110);
+    EXPECT_EQ(box.text.text(), before + "\rfig\rkiwi\rpear\rafter");
+    EXPECT_EQ(selection(), std::make_pair(100, 114));
+    std::vector<std::string> edits;
+    for (const sim::host_call& c : host.log.calls())
+        if (c.operation == "xmn_op11" || c.operation == "do_command" ||
+            (c.operation == "set_text_selection" && c.args[2] == 1))
+            edits.push_back(c.to_string());
+    EXPECT_EQ(edits, (std::vector<std::string>{
+                         "set_text_selection(105, 109, 1) -> 0", "xmn_op11(0) -> 0",
+                         "do_command(203) -> 0", "set_text_selection(100, 100, 1) -> 0",
+                         "do_command(205) -> 0", "set_text_selection(109, 114, 1) -> 0",
+                         "xmn_op11(0) -> 0", "do_command(203) -> 0",
+                         "set_text_selection(104, 104, 1) -> 0", "do_command(205) -> 0"}));
+}
+
+TEST_F(SortThroughMenu, TheCallsOfOneRunInOrder) {
+    host.world.number_format.record = sim::number_format_record{',', '.'};
+    sort("b\ra\r", 0, 4);
+    const std::vector<std::string> expected = {
+        "get_current_box",     "get_number_format", "release_number_format",
+        "allocate_block",      "allocate_block",    "get_document_view",
+        "set_current_view",    "xgc_op1",           "get_scroll_position",
+        "update_view",         "xcr_op1",           "get_text_selection",
+        "prev_position",       "get_char",          "next_position",
+        "allocate_buffer",     "copy_text",         "free_block",
+        "set_text_selection",  "xmn_op11",          "do_command",
+        "set_text_selection",  "do_command",        "xtx_op4",
+        "set_text_selection",  "get_document_view", "xgc_op1",
+        "get_scroll_position", "update_view",       "xgc_op1",
+        "invalidate_region",   "xud_op3",           "xcr_op1",
+        "free_block",          "free_block"};
+    std::vector<std::string> seen;
+    for (const std::string& op : host.log.operations())
+        if (op != "event" && op != "event_result")
+            seen.push_back(op);
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(host.log.of("allocate_block")[0].args, args{120004});
+    EXPECT_EQ(host.log.of("allocate_buffer")[0].args, args{5});
+    EXPECT_EQ(host.log.of("copy_text")[0].args[1], 4);
+    EXPECT_EQ(session.box().text.text(), "a\rb\r");
+}
+
+// Stories, selections and what the command makes of them.
+struct sort_case {
+    const char* name;
+    const char* text;
+    std::int32_t from, to;
+    const char* sorted;
+    std::int32_t selected_from, selected_to;
+    std::size_t moves;
+};
+
+const sort_case sort_cases[] = {
+    {"AlreadyInOrder", "a\rb\rc\r", 0, 6, "a\rb\rc\r", 0, 6, 0},
+    {"InsideOneLine", "zz\rbca\raa\r", 4, 5, "zz\rbca\raa\r", 3, 7, 0},
+    {"EndingOnABreakLeavesTheNextLine", "b\ra\rc\r0\r", 0, 4, "a\rb\rc\r0\r", 0, 4, 1},
+    {"StartingJustAfterABreak", "z\rc\rb\ra\r", 2, 5, "z\rb\rc\ra\r", 2, 6, 1},
+    {"StartingAtZero", "c\rb\ra\r", 0, 1, "c\rb\ra\r", 0, 2, 0},
+    {"ToAStoryEndWithoutABreak", "plum\rapple", 0, 10, "apple\rplum", 0, 10, 1},
+    {"ToAStoryEndingWithABreak", "plum\rapple\r", 2, 11, "apple\rplum\r", 0, 11, 1},
+    {"TwoBreaksInARow", "b\r\ra\r", 0, 5, "\ra\rb\r", 0, 5, 2},
+    {"MixedBreaks",
+     "c\x0b"
+     "b\x0c"
+     "a\r",
+     0, 6,
+     "a\rb\x0c"
+     "c\x0b",
+     0, 6, 2},
+    {"NumbersByValue", "item 10\ritem 9\ritem 100\r", 0, 24, "item 9\ritem 10\ritem 100\r", 0, 24,
+     1},
+    {"EmptySelectionAfterABreak", "b\ra\r", 2, 2, "b\ra\r", 2, 2, 0},
+    {"CaretInsideALine", "x\rb\ra\r", 3, 3, "x\rb\ra\r", 2, 4, 0},
+    {"CaretInTheLastLineWithoutABreak", "b\ra", 3, 3, "b\ra", 2, 3, 0},
+};
+
+void PrintTo(const sort_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SortCases : public SortThroughMenu, public testing::WithParamInterface<sort_case> {};
+
+TEST_P(SortCases, SortsTheLinesTheSelectionTouches) {
+    const sort_case& c = GetParam();
+    sim::text_box& box = sort(c.text, c.from, c.to);
+    EXPECT_EQ(box.text.text(), c.sorted);
+    EXPECT_EQ(selection(), std::make_pair(c.selected_from, c.selected_to));
+    EXPECT_EQ(moves(), c.moves);
+    // A break goes in only for a region that runs to the end of a story without one.
+    const std::string text = c.text;
+    const bool appends = !text.empty() && (text.back() < 11 || text.back() > 13) &&
+                         c.selected_to == static_cast<std::int32_t>(text.size());
+    EXPECT_EQ(host.log.count("xtx_op6"), appends ? 1u : 0u);
+    EXPECT_EQ(host.log.count("delete_text"), appends ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stories, SortCases, testing::ValuesIn(sort_cases), test::param_name());
+
+TEST_F(SortThroughMenu, TheAppendedBreakIsTakenAwayAgain) {
+    sort("plum\rapple", 0, 10);
+    EXPECT_EQ(host.log.of("xtx_op6")[0].args, (args{10, 13}));
+    EXPECT_EQ(host.log.of("delete_text")[0].args, (args{10, 11, 1, 1}));
+    EXPECT_EQ(session.box().text.length(), 10);
+}
+
+TEST_F(SortThroughMenu, EqualLinesKeepTheirCodesAndEndAsShellsSortLeavesThem) {
+    // 3, 2, 2', 1 where 2' is 2 in another style: the result is 1, 2', 2, 3.
+    sim::text_box& box = session.open("3\r2\r2\r1\r", 1);
+    box.text.set_codes(4, 6, 2);
+    session.select(0, 8);
+    choose();
+    EXPECT_EQ(box.text.text(), "1\r2\r2\r3\r");
+    EXPECT_EQ(box.text.codes(), (sim::code_string{1, 1, 2, 2, 1, 1, 1, 1}));
+}
+
+TEST_F(SortThroughMenu, TheHostsSeparatorsDecide) {
+    const std::string text = "1,4\r1.5\r";
+    sort(text, 0, 8);
+    EXPECT_EQ(session.box().text.text(), "1.5\r1,4\r")
+        << "default: comma groups, full stop decimal";
+
+    host.world.number_format.record = sim::number_format_record{',', '.'};
+    sort(text, 0, 8);
+    EXPECT_EQ(session.box().text.text(), "1,4\r1.5\r") << "decimal comma";
+}
+
+std::string numbered_lines(int from, int to, int step) {
+    std::string out;
+    for (int i = from; i != to; i += step)
+        out += std::to_string(i) + "\r";
+    return out;
+}
+
+TEST_F(SortThroughMenu, OnlyTheFirst30000LinesAreSorted) {
+    for (bool final_break : {true, false}) {
+        SCOPED_TRACE(final_break ? "story ends with a break" : "story ends without a break");
+        const std::string first = numbered_lines(30000, 0, -1);
+        std::string rest = "30002\r30001\r";
+        if (!final_break)
+            rest.pop_back();
+        sim::text_box& box =
+            sort(first + rest, 0, static_cast<std::int32_t>((first + rest).size()));
+        EXPECT_EQ(box.text.text(), numbered_lines(1, 30001, 1) + rest);
+        const auto region_end = static_cast<std::int32_t>(first.size());
+        EXPECT_EQ(selection(), std::make_pair(0, final_break ? region_end : box.text.length()));
+        EXPECT_LE(moves(), 29999u);
+    }
+}
+
+struct failing_allocation {
+    const char* name;
+    std::set<int> requests; // 1 and 2: the line-table blocks; 3: the text buffer
+};
+
+void PrintTo(const failing_allocation& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AllocationFailure : public SortThroughMenu,
+                          public testing::WithParamInterface<failing_allocation> {};
+
+TEST_P(AllocationFailure, LeavesEverythingAsItWas) {
+    host.world.memory.fail_requests = GetParam().requests;
+    sim::text_box& box = sort("plum\rapple", 2, 7);
+    EXPECT_EQ(box.text.text(), "plum\rapple");
+    EXPECT_EQ(host.log.count("copy_text"), 0u);
+    EXPECT_EQ(moves(), 0u);
+    if (GetParam().requests.count(3)) {
+        // The buffer failed after the break was appended: it is gone again, the region is
+        // selected, and the view and bracket are closed.
+        EXPECT_EQ(host.log.count("xtx_op6"), 1u);
+        EXPECT_EQ(host.log.count("delete_text"), 1u);
+        EXPECT_EQ(selection(), std::make_pair(0, 10));
+        EXPECT_EQ(host.log.count("xcr_op1"), 2u);
+        EXPECT_EQ(host.log.count("update_view"), 2u);
+    } else {
+        EXPECT_EQ(selection(), std::make_pair(2, 7));
+        EXPECT_EQ(host.log.count("get_document_view"), 0u) << "no freeze";
+        EXPECT_EQ(host.log.count("xcr_op1"), 0u);
+        EXPECT_EQ(host.log.count("allocate_block"), 2u) << "the second block is asked for anyway";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, AllocationFailure,
+                         testing::Values(failing_allocation{"FirstBlock", {1}},
+                                         failing_allocation{"SecondBlock", {2}},
+                                         failing_allocation{"BothBlocks", {1, 2}},
+                                         failing_allocation{"TextBuffer", {3}}),
+                         test::param_name());
+
+TEST_F(SortThroughMenu, MemoryIsTwoBlocksAndTheRegion) {
+    sort("b\ra\r", 0, 4);
+    EXPECT_EQ(host.world.memory.peak_bytes(), 2 * 120004 + 5);
+}
+
+TEST_F(SortThroughMenu, WithoutSkipNamesNothingIsProbed) {
+    sort("b\ra\rc\r", 0, 6);
+    EXPECT_EQ(host.log.count("get_code_context"), 0u);
+    EXPECT_EQ(host.log.count("get_selection_code"), 0u);
+}
+
+class SkipModeSort : public SortThroughMenu {
+protected:
+    void SetUp() override { start("Ordalis_skip.xnt"); }
+};
+
+TEST_F(SkipModeSort, LeadingCharactersWithListedCodesAreLeftOut) {
+    constexpr char16_t plain = 1, bullet = 7;
+    host.world.code_names = {{"Bullet", bullet}, {"Hidden", 8}};
+    // "ab" with a bulleted a compares as "b"; "ba" with a bulleted b as "a".
+    sim::text_box& box = session.open("ab\rba\r", plain);
+    box.text.set_codes(0, 1, bullet);
+    box.text.set_codes(3, 4, bullet);
+    session.select(0, 6);
+    choose();
+    EXPECT_EQ(box.text.text(), "ba\rab\r");
+    EXPECT_EQ(host.log.count("get_code_context"), 1u);
+    EXPECT_EQ(host.log.count("lookup_code"), 3u);
+    EXPECT_GT(host.log.count("get_selection_code"), 0u);
+    EXPECT_EQ(selection(), std::make_pair(0, 6));
+}
+
+TEST_F(SkipModeSort, ALineStartingWithADigitGoesAfterText) {
+    sort("5 apples\rapples\r", 0, 16);
+    EXPECT_EQ(session.box().text.text(), "apples\r5 apples\r");
+}
+
+} // namespace
