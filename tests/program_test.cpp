@@ -57,10 +57,20 @@ INSTANTIATE_TEST_SUITE_P(Files, Examples,
                                          example{"AccentedWords", "accented_words", {}}),
                          test::param_name());
 
+// Files of their own for each test: ctest runs the tests side by side.
+std::string own_file(const std::string& name) {
+    const testing::TestInfo* t = testing::UnitTest::GetInstance()->current_test_info();
+    std::string id = std::string(t->test_suite_name()) + "." + t->name();
+    for (char& c : id)
+        if (c == '/')
+            c = '.';
+    return test::beside_program("program_test." + id + "." + name);
+}
+
 class Program : public testing::Test {
 protected:
     std::string file(const std::string& name, const std::string& bytes) {
-        const std::string path = test::beside_program("program_test_" + name);
+        const std::string path = own_file(name);
         write(path, bytes);
         return path;
     }
@@ -80,7 +90,7 @@ TEST_F(Program, SortsOnlyTheChosenParagraphs) {
 }
 
 TEST_F(Program, WritesTheOutputFile) {
-    const std::string output = test::beside_program("program_test_out.txt");
+    const std::string output = own_file("out.txt");
     const sim::program_result r = run({"-o", output, file("in.txt", "b\na\n")});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "");
@@ -117,7 +127,7 @@ class BadInput : public Program, public testing::WithParamInterface<bad_input> {
 
 TEST_P(BadInput, GetsOneClearLineAndNoOutput) {
     const bad_input& b = GetParam();
-    const std::string output = test::beside_program("program_test_kept.txt");
+    const std::string output = own_file("kept.txt");
     write(output, "kept");
     std::vector<std::string> args = b.options;
     args.insert(args.begin(), {"-o", output});
