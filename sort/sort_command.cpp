@@ -3,6 +3,7 @@
 #include "host/host_services.h"
 #include "menu/menu_state.h"
 #include "sort/line_compare.h"
+#include "sort/line_table.h"
 #include "sort/skip_codes.h"
 #include "sort/view_freeze.h"
 
@@ -69,31 +70,6 @@ region widen_selection(box_handle box) {
     return r;
 }
 
-// line_starts[i] is the offset from the region start of line i's first character; the entry after
-// the last line's is the offset just past it. line_order[k] is the line that belongs at place k.
-struct line_table {
-    std::int32_t* line_starts;
-    std::int32_t* line_order;
-    std::int32_t lines = 0;
-
-    void build(const unsigned char* text, std::int32_t length) {
-        line_starts[0] = 0;
-        line_order[0] = 0;
-        std::int32_t entry_count = 1;
-        for (std::int32_t m = 0; m < length && entry_count < line_table_entries; ++m) {
-            if (is_paragraph_break(text[m])) {
-                line_order[entry_count] = entry_count;
-                line_starts[entry_count] = m + 1;
-                ++entry_count;
-            }
-        }
-        lines = entry_count - 1;
-    }
-    std::int32_t length_of(std::int32_t line) const {
-        return line_starts[line + 1] - line_starts[line];
-    }
-};
-
 struct skip_list {
     std::uint16_t codes[skip_code_capacity];
     std::int16_t count = 0;
@@ -117,47 +93,13 @@ bool belongs_after(const line_table& t, std::int32_t a, std::int32_t b, const un
     return compare_lines(text + from_a, length_a, text + from_b, length_b, s.thousands, s.decimal);
 }
 
-// Shell's sort with Shell's gaps (n/2, n/4, ..., 1). Lines are exchanged only when the first sorts
-// strictly after the second; equal lines end in the order this exact procedure gives.
-void order_lines(line_table& t, const unsigned char* text, const region& r, const skip_list& skip,
-                 separators s) {
-    std::int32_t* order = t.line_order;
-    for (std::int32_t gap = t.lines / 2; gap > 0; gap /= 2) {
-        for (std::int32_t j = 0; j <= t.lines - 1 - gap; ++j) {
-            for (std::int32_t k = j; k >= 0; k -= gap) {
-                if (!belongs_after(t, order[k], order[k + gap], text, r, skip, s))
-                    break;
-                const std::int32_t swapped = order[k];
-                order[k] = order[k + gap];
-                order[k + gap] = swapped;
-            }
-        }
-    }
-}
-
-// Moves the lines into sorted order, one cut and paste per line not yet in its place. Cutting
-// the line at start + s .. start + e and pasting it at p <= start + s moves everything between
-// forward by e - s and leaves everything from start + e where it was; every entry below e takes
-// the same shift, which keeps the start and end of every unplaced line true.
-void move_lines(line_table& t, const region& r) {
-    std::int32_t p = r.start;
-    for (std::int32_t k = 0; k < t.lines; ++k) {
-        const std::int32_t line = t.line_order[k];
-        const std::int32_t s = t.line_starts[line], e = t.line_starts[line + 1];
-        if (r.start + s != p) {
-            const std::int32_t shift = e - s;
-            std::int32_t* starts = t.line_starts;
-            // The last entry, the region's end, never lies below e.
-            for (std::int32_t h = 0; h < t.lines; ++h)
-                starts[h] += starts[h] < e ? shift : 0;
-            host::set_text_selection(r.start + s, r.start + e, 1);
-            host::xmn_op11(0);
-            host::do_command(command_cut);
-            host::set_text_selection(p, p, 1);
-            host::do_command(command_paste);
-        }
-        p += e - s;
-    }
+// Cuts the line at from..to and pastes it at `at`, through the host's own commands.
+void move_line(std::int32_t from, std::int32_t to, std::int32_t at) {
+    host::set_text_selection(from, to, 1);
+    host::xmn_op11(0);
+    host::do_command(command_cut);
+    host::set_text_selection(at, at, 1);
+    host::do_command(command_paste);
 }
 
 } // namespace
@@ -189,9 +131,11 @@ void sort_paragraphs(box_handle box) {
         host::copy_text(r.story, r.start, region_length, reinterpret_cast<char*>(text), 1);
         table.build(text, region_length);
         r.end = r.start + table.line_starts[table.lines];
-        order_lines(table, text, r, skip, s);
+        shell_sort(table.line_order, table.lines, [&](std::int32_t a, std::int32_t b) {
+            return belongs_after(table, a, b, text, r, skip, s);
+        });
         host::free_block(text);
-        move_lines(table, r);
+        place_lines(table, r.start, move_line);
     }
 
     if (r.break_appended) {

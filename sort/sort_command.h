@@ -12,15 +12,8 @@ namespace ordalis {
 inline constexpr std::int32_t command_cut = 203;
 inline constexpr std::int32_t command_paste = 205;
 
-// The line table: at most 30000 lines take part in one sort, plus the entry after the last.
-inline constexpr std::int32_t line_table_entries = 30001;
-inline constexpr std::int32_t line_table_bytes = line_table_entries * 4;
-static_assert(line_table_bytes == 120004);
-
+// The break the command appends at the end of a story that lacks one.
 inline constexpr unsigned char appended_break = 13;
-constexpr bool is_paragraph_break(unsigned char c) {
-    return c >= 11 && c <= 13;
-}
 
 void sort_paragraphs(box_handle box);
 
