@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "host/host_handles.h"
+
 #if !defined(_WIN32) || !(defined(_M_IX86) || defined(__i386__))
 #define ORDALIS_STDCALL
 #else
@@ -19,15 +21,6 @@ using status = std::int32_t;
 inline constexpr status status_ok = 0;
 inline constexpr status status_refused = 0x51000401;
 inline constexpr status status_wrong_interface = 0x5100040F;
-
-// Opaque handles of the host's objects. The module only passes them back.
-struct host_box;
-struct host_story;
-struct host_menu;
-struct host_region;
-using box_handle = host_box*;
-using story_handle = host_story*;
-using menu_handle_t = host_menu*;
 
 // A handle to something the host owns and may move: the address of a word that holds its address.
 template <typename T>

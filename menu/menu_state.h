@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "host/host_types.h"
+#include "host/host_handles.h"
 
 namespace ordalis {
 

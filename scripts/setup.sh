@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building and testing Ordalis needs on Debian 12, when it is missing: CMake, Ninja,
-# MinGW-w64 for i686 (posix threads), 32-bit Wine and GoogleTest's sources. As root it installs;
-# otherwise it prints the command to run.
+# MinGW-w64 for i686 (posix threads), 32-bit Wine and GoogleTest's sources, and the packages named
+# in ORDALIS_EXTRA_PACKAGES. As root it installs; otherwise it prints the command to run.
 set -euo pipefail
 
 packages=()
@@ -20,8 +20,9 @@ need binutils-mingw-w64-i686 command -v i686-w64-mingw32-windres
 need wine command -v wine
 need wine32:i386 have_package wine32:i386
 need googletest test -f /usr/src/googletest/CMakeLists.txt
-for extra in "${ORDALIS_EXTRA_PACKAGES[@]:-}"; do
-    [ -z "$extra" ] || need "$extra" have_package "$extra"
+# More Debian packages that a command needs (the fuzzing, the benchmark's plot), space-separated.
+for extra in ${ORDALIS_EXTRA_PACKAGES:-}; do
+    need "$extra" have_package "$extra"
 done
 
 [ ${#packages[@]} -eq 0 ] && exit 0
