@@ -12,7 +12,8 @@ struct host_call {
     std::string operation;
     std::vector<std::int64_t> args;
     std::int64_t result = 0;
-    std::string text; // a string argument, when the operation takes one
+    std::string text;                             // a string argument, when the operation takes one
+    std::uint64_t enter_tick = 0, leave_tick = 0; // when the host timed the operation
 
     std::string to_string() const;
 };
@@ -21,9 +22,16 @@ class call_log {
 public:
     void add(std::string operation, std::vector<std::int64_t> args, std::int64_t result = 0,
              std::string text = {}) {
-        calls_.push_back({std::move(operation), std::move(args), result, std::move(text)});
+        calls_.push_back({std::move(operation), std::move(args), result, std::move(text), 0, 0});
     }
     void clear() { calls_.clear(); }
+    // Gives the calls recorded from `first` on the times of the operation that recorded them.
+    void stamp(std::size_t first, std::uint64_t enter, std::uint64_t leave) {
+        for (std::size_t i = first; i < calls_.size(); ++i) {
+            calls_[i].enter_tick = enter;
+            calls_[i].leave_tick = leave;
+        }
+    }
 
     const std::vector<host_call>& calls() const { return calls_; }
     std::vector<host_call> of(std::string_view operation) const;

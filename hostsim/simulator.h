@@ -76,6 +76,8 @@ public:
 
     faults fault;
     call_log log;
+    // Tables built from now on time every operation they serve (op_timing.h).
+    bool time_operations = false;
     sim::world world;
 
     const std::vector<served_table>& tables() const { return tables_; }
@@ -94,7 +96,7 @@ public:
     word request_callbacks(word code, word* handle, const std::int32_t* array, std::int32_t count);
 
 private:
-    word lookup_entry(std::int32_t id, const std::string& module, int slot) const;
+    word lookup_entry(std::int32_t id, const std::string& module, int slot);
 
     void* module_ = nullptr; // HMODULE of a loaded extension
     module_entry entry_ = nullptr;
@@ -105,6 +107,7 @@ private:
     std::vector<served_table> tables_;
     std::vector<handler_registration> handlers_;
     std::map<std::int32_t, word> operations_;
+    std::map<std::int32_t, const char*> operation_names_;
 };
 
 } // namespace sim

@@ -8,6 +8,7 @@
 
 #include "host/host_services.h"
 #include "in_process.h"
+#include "op_timing.h"
 #include "operations.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID);
@@ -93,6 +94,27 @@ TEST(DllEntry, OnlyProcessAttachStoresTheInstance) {
         EXPECT_TRUE(DllMain(other, reason, nullptr)) << reason;
         EXPECT_EQ(ordalis::module_instance, first) << reason;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(InProcess, TimedTablesServeTheSameOperations) {
+    host.time_operations = true;
+    ASSERT_EQ(host.activate(), 0u);
+    host.world.open_document("abc\r");
+    sim::reset_operation_times();
+    ordalis::host::set_text_selection(1, 2, 0);
+    const auto story = reinterpret_cast<ordalis::story_handle>(&host.world.current_box()->text);
+    EXPECT_EQ(ordalis::host::get_char(story, 1) & 0xFF, static_cast<std::uint32_t>('b'));
+    EXPECT_EQ(ordalis::host::next_position(story, 1), 2);
+    EXPECT_EQ(host.world.current_box()->selection_start, 1);
+    EXPECT_EQ(sim::operation_times().at("get_char").calls, 1u);
+    EXPECT_EQ(sim::operation_times().size(), 3u);
+    const sim::host_call& c = host.log.of("next_position")[0];
+    EXPECT_GT(c.enter_tick, 0u);
+    EXPECT_GE(c.leave_tick, c.enter_tick);
 }
 
 } // namespace

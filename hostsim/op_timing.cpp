@@ -1,0 +1,138 @@
+#include "op_timing.h"
+
+#include <windows.h>
+
+#include <cstring>
+#include <deque>
+#include <vector>
+
+#include "call_log.h"
+
+// The shared part of every timed entry. On the way in eax holds the entry's index and the stack
+// holds the module's return address above the operation's arguments. The return address is taken
+// off and kept on a side stack, the operation runs with the timing return as its own, removes its
+// arguments itself, and the timing return puts the module's return address back.
+asm(R"(
+    .text
+    .globl _sim_timed_common
+_sim_timed_common:
+    popl %ecx
+    pushl %ecx
+    pushl %eax
+    call _sim_timing_enter
+    addl $8, %esp
+    pushl $_sim_timed_return
+    jmp *%eax
+_sim_timed_return:
+    pushl %eax
+    pushl %edx
+    call _sim_timing_leave
+    movl %eax, %ecx
+    popl %edx
+    popl %eax
+    jmp *%ecx
+)");
+
+extern "C" void sim_timed_common();
+
+namespace sim {
+
+namespace {
+
+struct timed_operation {
+    word operation;
+    std::string name;
+    call_log* log;
+};
+
+struct open_call {
+    std::uint32_t index;
+    word return_address;
+    std::size_t first_record;
+    std::uint64_t enter;
+};
+
+std::deque<timed_operation>& timed_operations() {
+    static std::deque<timed_operation> all;
+    return all;
+}
+std::vector<open_call> open_calls;
+std::map<std::string, operation_time> times;
+std::uint64_t total_ticks;
+
+} // namespace
+
+extern "C" word __cdecl sim_timing_enter(std::uint32_t index, word return_address) {
+    const timed_operation& op = timed_operations()[index];
+    open_calls.push_back({index, return_address, op.log->calls().size(), ticks()});
+    return op.operation;
+}
+
+extern "C" word __cdecl sim_timing_leave() {
+    const std::uint64_t leave = ticks();
+    const open_call c = open_calls.back();
+    open_calls.pop_back();
+    const timed_operation& op = timed_operations()[c.index];
+    op.log->stamp(c.first_record, c.enter, leave);
+    operation_time& t = times[op.name];
+    ++t.calls;
+    t.ticks += leave - c.enter;
+    total_ticks += leave - c.enter;
+    return c.return_address;
+}
+
+std::uint64_t ticks() {
+    return __builtin_ia32_rdtsc();
+}
+
+double ticks_per_second() {
+    static const double rate = [] {
+        LARGE_INTEGER f, q0, q1;
+        QueryPerformanceFrequency(&f);
+        QueryPerformanceCounter(&q0);
+        const std::uint64_t t0 = ticks();
+        Sleep(100);
+        QueryPerformanceCounter(&q1);
+        const std::uint64_t t1 = ticks();
+        return static_cast<double>(t1 - t0) * static_cast<double>(f.QuadPart) /
+               static_cast<double>(q1.QuadPart - q0.QuadPart);
+    }();
+    return rate;
+}
+
+word timed_entry(word operation, const char* name, call_log* log) {
+    const auto index = static_cast<std::uint32_t>(timed_operations().size());
+    timed_operations().push_back({operation, name, log});
+    // mov eax, index; jmp sim_timed_common (through ecx: an absolute address)
+    static unsigned char* page = nullptr;
+    static std::size_t used = 4096;
+    constexpr std::size_t size = 12;
+    if (used + size > 4096) {
+        page = static_cast<unsigned char*>(
+            VirtualAlloc(nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_EXECUTE_READWRITE));
+        used = 0;
+    }
+    unsigned char* code = page + used;
+    used += size;
+    const auto target = reinterpret_cast<word>(&sim_timed_common);
+    code[0] = 0xB8; // mov eax, imm32
+    std::memcpy(code + 1, &index, 4);
+    code[5] = 0xB9; // mov ecx, imm32
+    std::memcpy(code + 6, &target, 4);
+    code[10] = 0xFF; // jmp ecx
+    code[11] = 0xE1;
+    return reinterpret_cast<word>(code);
+}
+
+const std::map<std::string, operation_time>& operation_times() {
+    return times;
+}
+std::uint64_t total_operation_ticks() {
+    return total_ticks;
+}
+void reset_operation_times() {
+    times.clear();
+    total_ticks = 0;
+}
+
+} // namespace sim
