@@ -6,23 +6,19 @@ namespace sim {
 
 namespace {
 
-world& w() {
-    return host::current().world;
-}
-
 word HOST_API get_code_context(std::int32_t* context) {
-    *context = w().code_context;
-    return static_cast<word>(record("get_code_context", {w().code_context}));
+    *context = the_world().code_context;
+    return static_cast<word>(record("get_code_context", {the_world().code_context}));
 }
 
 // Answers a byte: 1 when the name has a code, written into *entry; 0 leaves *entry alone.
 word HOST_API lookup_code(char16_t* entry, const char* name, std::int32_t one,
                           std::int32_t context) {
-    if (one != 1 || context != w().code_context)
-        w().fault("lookup_code: expects 1 and the code context, got " + std::to_string(one) +
-                  " and " + std::to_string(context));
-    const auto found = w().code_names.find(name);
-    const bool known = found != w().code_names.end();
+    if (one != 1 || context != the_world().code_context)
+        the_world().fault("lookup_code: expects 1 and the code context, got " +
+                          std::to_string(one) + " and " + std::to_string(context));
+    const auto found = the_world().code_names.find(name);
+    const bool known = found != the_world().code_names.end();
     if (known)
         *entry = found->second;
     record("lookup_code", {one, context}, known, name);

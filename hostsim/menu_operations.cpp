@@ -6,28 +6,20 @@ namespace sim {
 
 namespace {
 
-world& w() {
-    return host::current().world;
-}
-
-std::int64_t addr(const void* p) {
-    return static_cast<std::int64_t>(reinterpret_cast<word>(p));
-}
-
 menu* menu_of(std::uint32_t handle, const char* operation) {
-    const auto it = w().menus.find(handle);
-    if (it != w().menus.end())
+    const auto it = the_world().menus.find(handle);
+    if (it != the_world().menus.end())
         return &it->second;
-    w().fault(std::string(operation) + ": not a menu handle");
+    the_world().fault(std::string(operation) + ": not a menu handle");
     return nullptr;
 }
 
 // Answers the new item's 16-bit number; the upper half of the answer is noise.
 word HOST_API append_menu_item(std::uint32_t handle, const char* name) {
-    std::int16_t number = w().next_item_number++;
-    if (!w().next_item_numbers.empty()) {
-        number = w().next_item_numbers.front();
-        w().next_item_numbers.erase(w().next_item_numbers.begin());
+    std::int16_t number = the_world().next_item_number++;
+    if (!the_world().next_item_numbers.empty()) {
+        number = the_world().next_item_numbers.front();
+        the_world().next_item_numbers.erase(the_world().next_item_numbers.begin());
     }
     if (menu* m = menu_of(handle, "append_menu_item"))
         m->items.push_back({number, name, name, std::nullopt, std::nullopt});
@@ -43,7 +35,7 @@ word HOST_API set_menu_item_text(std::uint32_t handle, std::int16_t item, const 
             i->text = caption;
             i->text_flag = flag;
         } else {
-            w().fault("set_menu_item_text: no item " + std::to_string(item));
+            the_world().fault("set_menu_item_text: no item " + std::to_string(item));
         }
     }
     return 0;
@@ -55,33 +47,33 @@ word HOST_API enable_menu_item(std::uint32_t handle, std::int16_t item, std::int
         if (menu_item* i = m->find(item))
             i->enabled = enabled != 0;
         else
-            w().fault("enable_menu_item: no item " + std::to_string(item));
+            the_world().fault("enable_menu_item: no item " + std::to_string(item));
     }
     return 0;
 }
 
 word HOST_API get_current_document(std::int16_t* number) {
-    *number = w().document_number();
+    *number = the_world().document_number();
     return static_cast<word>(record("get_current_document", {*number}));
 }
 
 word HOST_API get_current_mode(std::uint8_t* mode) {
-    *mode = w().mode;
+    *mode = the_world().mode;
     return static_cast<word>(record("get_current_mode", {*mode}));
 }
 
 word HOST_API get_current_box(text_box** box) {
-    *box = w().current_box();
-    return static_cast<word>(record("get_current_box", {addr(*box)}));
+    *box = the_world().current_box();
+    return static_cast<word>(record("get_current_box", {address_value(*box)}));
 }
 
 // Answers a byte, the box's kind (3: a text box); the rest of the answer is noise.
 word HOST_API get_box_kind(text_box* box, std::int32_t a) {
     std::int32_t kind = 0;
-    if (box && box == w().current_box())
+    if (box && box == the_world().current_box())
         kind = box->kind;
     else
-        w().fault("get_box_kind: not the current box");
+        the_world().fault("get_box_kind: not the current box");
     record("get_box_kind", {a}, kind);
     return static_cast<std::uint8_t>(kind) | 0x3C3C3C00u;
 }

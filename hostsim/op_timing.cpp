@@ -2,11 +2,11 @@
 
 #include <windows.h>
 
-#include <cstring>
 #include <deque>
 #include <vector>
 
 #include "call_log.h"
+#include "code_stubs.h"
 
 // The shared part of every timed entry. On the way in eax holds the entry's index and the stack
 // holds the module's return address above the operation's arguments. The return address is taken
@@ -103,25 +103,8 @@ double ticks_per_second() {
 word timed_entry(word operation, const char* name, call_log* log) {
     const auto index = static_cast<std::uint32_t>(timed_operations().size());
     timed_operations().push_back({operation, name, log});
-    // mov eax, index; jmp sim_timed_common (through ecx: an absolute address)
-    static unsigned char* page = nullptr;
-    static std::size_t used = 4096;
-    constexpr std::size_t size = 12;
-    if (used + size > 4096) {
-        page = static_cast<unsigned char*>(
-            VirtualAlloc(nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_EXECUTE_READWRITE));
-        used = 0;
-    }
-    unsigned char* code = page + used;
-    used += size;
-    const auto target = reinterpret_cast<word>(&sim_timed_common);
-    code[0] = 0xB8; // mov eax, imm32
-    std::memcpy(code + 1, &index, 4);
-    code[5] = 0xB9; // mov ecx, imm32
-    std::memcpy(code + 6, &target, 4);
-    code[10] = 0xFF; // jmp ecx
-    code[11] = 0xE1;
-    return reinterpret_cast<word>(code);
+    // mov eax, index; mov ecx, sim_timed_common; jmp ecx
+    return write_stub(0xB8, index, 0xB9, reinterpret_cast<word>(&sim_timed_common), 0xE1);
 }
 
 const std::map<std::string, operation_time>& operation_times() {

@@ -15,6 +15,10 @@ const std::vector<operation>& all_operations() {
     return all;
 }
 
+world& the_world() {
+    return host::current().world;
+}
+
 std::int64_t record(const char* name, std::initializer_list<std::int64_t> args, std::int64_t result,
                     std::string text) {
     host::current().log.add(name, args, result, std::move(text));

@@ -23,6 +23,15 @@ word address_of(F* function) {
     return reinterpret_cast<word>(function);
 }
 
+struct world;
+// What the host holds, for operations to act on.
+world& the_world();
+
+// A pointer as the record keeps it.
+inline std::int64_t address_value(const void* p) {
+    return static_cast<std::int64_t>(reinterpret_cast<word>(p));
+}
+
 // Adds a call to the host's record and returns `result`, for operations to end with.
 std::int64_t record(const char* name, std::initializer_list<std::int64_t> args,
                     std::int64_t result = 0, std::string text = {});

@@ -11,19 +11,11 @@ namespace {
 
 constexpr std::int32_t command_cut = 203, command_paste = 205;
 
-world& w() {
-    return host::current().world;
-}
-
-std::int64_t addr(const void* p) {
-    return static_cast<std::int64_t>(reinterpret_cast<word>(p));
-}
-
 // The story behind a handle the module passes back; only the current box's story is handed out.
 story* story_of(const void* handle, const char* operation) {
-    text_box* box = w().current_box();
+    text_box* box = the_world().current_box();
     if (!box || handle != &box->text) {
-        w().fault(std::string(operation) + ": not the story of the current box");
+        the_world().fault(std::string(operation) + ": not the story of the current box");
         return nullptr;
     }
     return &box->text;
@@ -32,15 +24,16 @@ story* story_of(const void* handle, const char* operation) {
 bool check_range(const story& s, std::int32_t from, std::int32_t to, const char* operation) {
     if (s.valid_position(from) && s.valid_position(to) && from <= to)
         return true;
-    w().fault(std::string(operation) + ": range " + std::to_string(from) + " to " +
-              std::to_string(to) + " outside the story of length " + std::to_string(s.length()));
+    the_world().fault(std::string(operation) + ": range " + std::to_string(from) + " to " +
+                      std::to_string(to) + " outside the story of length " +
+                      std::to_string(s.length()));
     return false;
 }
 
 word HOST_API get_text_selection(text_box* box, story** out_story, std::int32_t* start,
                                  std::int32_t* end, std::int32_t* length) {
-    if (box != w().current_box())
-        w().fault("get_text_selection: not the current box");
+    if (box != the_world().current_box())
+        the_world().fault("get_text_selection: not the current box");
     *out_story = &box->text;
     *start = box->selection_start;
     *end = box->selection_end;
@@ -50,7 +43,7 @@ word HOST_API get_text_selection(text_box* box, story** out_story, std::int32_t*
 
 word HOST_API set_text_selection(std::int32_t from, std::int32_t to, std::int32_t flag) {
     record("set_text_selection", {from, to, flag});
-    text_box* box = w().current_box();
+    text_box* box = the_world().current_box();
     if (box && check_range(box->text, from, to, "set_text_selection")) {
         box->selection_start = from;
         box->selection_end = to;
@@ -60,10 +53,10 @@ word HOST_API set_text_selection(std::int32_t from, std::int32_t to, std::int32_
 
 word HOST_API get_selection_code(story* s, std::int32_t a, std::int32_t b, std::int32_t c) {
     word code = 0;
-    text_box* box = w().current_box();
+    text_box* box = the_world().current_box();
     if (story_of(s, "get_selection_code")) {
         if (box->selection_end - box->selection_start != 1)
-            w().fault("get_selection_code: the selection is not one character");
+            the_world().fault("get_selection_code: the selection is not one character");
         else
             code = box->text.code_at(box->selection_start);
     }
@@ -77,8 +70,8 @@ word HOST_API get_char(story* handle, std::int32_t p) {
     story* s = story_of(handle, "get_char");
     word c = 0;
     if (s && (p < 0 || p >= s->length()))
-        w().fault("get_char: position " + std::to_string(p) + " outside the story of length " +
-                  std::to_string(s->length()));
+        the_world().fault("get_char: position " + std::to_string(p) +
+                          " outside the story of length " + std::to_string(s->length()));
     else if (s)
         c = s->char_at(p);
     record("get_char", {p}, c);
@@ -87,10 +80,10 @@ word HOST_API get_char(story* handle, std::int32_t p) {
 
 word HOST_API copy_text(story* handle, std::int32_t start, std::int32_t length, char* buffer,
                         std::int32_t flag) {
-    record("copy_text", {start, length, addr(buffer), flag});
+    record("copy_text", {start, length, address_value(buffer), flag});
     story* s = story_of(handle, "copy_text");
     if (!buffer)
-        w().fault("copy_text: null buffer");
+        the_world().fault("copy_text: null buffer");
     else if (s && check_range(*s, start, start + length, "copy_text")) {
         const styled_text piece = s->range(start, start + length);
         std::memcpy(buffer, piece.text.data(), piece.text.size());
@@ -104,7 +97,7 @@ word HOST_API delete_text(story* handle, std::int32_t from, std::int32_t to, std
     story* s = story_of(handle, "delete_text");
     if (s && check_range(*s, from, to, "delete_text")) {
         s->cut(from, to);
-        text_box* box = w().current_box();
+        text_box* box = the_world().current_box();
         box->selection_start = box->selection_end = from;
     }
     return 0;
@@ -115,7 +108,7 @@ std::int32_t HOST_API prev_position(story* handle, std::int32_t p) {
     story* s = story_of(handle, "prev_position");
     std::int32_t r = p > 0 ? p - 1 : 0;
     if (s && (p < 0 || p > s->length()))
-        w().fault("prev_position: position " + std::to_string(p) + " outside the story");
+        the_world().fault("prev_position: position " + std::to_string(p) + " outside the story");
     return static_cast<std::int32_t>(record("prev_position", {p}, r));
 }
 
@@ -123,7 +116,7 @@ std::int32_t HOST_API next_position(story* handle, std::int32_t p) {
     story* s = story_of(handle, "next_position");
     std::int32_t r = p + 1;
     if (s && (p < 0 || p >= s->length())) {
-        w().fault("next_position: no character at position " + std::to_string(p));
+        the_world().fault("next_position: no character at position " + std::to_string(p));
         r = s->length();
     }
     return static_cast<std::int32_t>(record("next_position", {p}, r));
@@ -133,51 +126,51 @@ std::int32_t HOST_API next_position(story* handle, std::int32_t p) {
 // takes the code of the one before it, as typed text takes on the style where it is typed.
 word HOST_API xtx_op6(std::int32_t p, std::int32_t character) {
     record("xtx_op6", {p, character});
-    text_box* box = w().current_box();
+    text_box* box = the_world().current_box();
     if (!box || box->selection_start != p || box->selection_end != p)
-        w().fault("xtx_op6: position " + std::to_string(p) + " is not the caret");
+        the_world().fault("xtx_op6: position " + std::to_string(p) + " is not the caret");
     else
-        w().pending_character = static_cast<unsigned char>(character);
+        the_world().pending_character = static_cast<unsigned char>(character);
     return 0;
 }
 
 word HOST_API xtx_op4(std::int32_t a) {
     record("xtx_op4", {a});
-    text_box* box = w().current_box();
-    if (box && w().pending_character) {
+    text_box* box = the_world().current_box();
+    if (box && the_world().pending_character) {
         const std::int32_t p = box->selection_start;
         const char16_t code = p > 0 ? box->text.code_at(p - 1) : 0;
-        box->text.insert(
-            p, {std::string(1, static_cast<char>(*w().pending_character)), code_string(1, code)});
+        box->text.insert(p, {std::string(1, static_cast<char>(*the_world().pending_character)),
+                             code_string(1, code)});
         box->selection_start = box->selection_end = p + 1;
-        w().pending_character.reset();
+        the_world().pending_character.reset();
     }
     return 0;
 }
 
 word HOST_API do_command(std::int32_t command) {
     record("do_command", {command});
-    text_box* box = w().current_box();
+    text_box* box = the_world().current_box();
     if (!box) {
-        w().fault("do_command: no current box");
+        the_world().fault("do_command: no current box");
         return 0;
     }
     if (command == command_cut) {
-        w().cut_buffer = box->text.cut(box->selection_start, box->selection_end);
+        the_world().cut_buffer = box->text.cut(box->selection_start, box->selection_end);
         box->selection_end = box->selection_start;
     } else if (command == command_paste) {
-        if (!w().cut_buffer) {
-            w().fault("do_command(205): nothing has been cut");
+        if (!the_world().cut_buffer) {
+            the_world().fault("do_command(205): nothing has been cut");
             return 0;
         }
         const std::int32_t p = box->selection_start;
         if (box->selection_end != p)
             box->text.cut(p, box->selection_end); // pasting replaces a selection
-        box->text.insert(p, *w().cut_buffer);
+        box->text.insert(p, *the_world().cut_buffer);
         box->selection_start = box->selection_end =
-            p + static_cast<std::int32_t>(w().cut_buffer->text.size());
+            p + static_cast<std::int32_t>(the_world().cut_buffer->text.size());
     } else {
-        w().fault("do_command: command " + std::to_string(command) + " is not modelled");
+        the_world().fault("do_command: command " + std::to_string(command) + " is not modelled");
     }
     return 0;
 }

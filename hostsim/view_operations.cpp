@@ -7,32 +7,24 @@ namespace sim {
 
 namespace {
 
-world& w() {
-    return host::current().world;
-}
-
-std::int64_t addr(const void* p) {
-    return static_cast<std::int64_t>(reinterpret_cast<word>(p));
-}
-
 document_view* view_of(const void* record, const char* operation) {
-    document_view* v = w().current_view();
+    document_view* v = the_world().current_view();
     if (!v || record != v->record()) {
-        w().fault(std::string(operation) + ": not the record of the current view");
+        the_world().fault(std::string(operation) + ": not the record of the current view");
         return nullptr;
     }
     return v;
 }
 
 word HOST_API get_document_view(view_record_bytes** out) {
-    document_view* v = w().current_view();
+    document_view* v = the_world().current_view();
     *out = v ? v->record() : nullptr;
-    return static_cast<word>(record("get_document_view", {addr(*out)}));
+    return static_cast<word>(record("get_document_view", {address_value(*out)}));
 }
 
 word HOST_API set_current_view(view_record_bytes* record_address) {
     view_of(record_address, "set_current_view");
-    return static_cast<word>(record("set_current_view", {addr(record_address)}));
+    return static_cast<word>(record("set_current_view", {address_value(record_address)}));
 }
 
 // The host takes up the view rectangle as the record holds it now.
@@ -43,7 +35,7 @@ word HOST_API update_view(view_record_bytes* record_address) {
 }
 
 word HOST_API get_scroll_position(std::int16_t* horizontal, std::int32_t* vertical) {
-    document_view* v = w().current_view();
+    document_view* v = the_world().current_view();
     *horizontal = v ? v->scroll_h : 0;
     *vertical = v ? v->scroll_v : 0;
     return static_cast<word>(record("get_scroll_position", {*horizontal, *vertical}));
@@ -51,7 +43,7 @@ word HOST_API get_scroll_position(std::int16_t* horizontal, std::int32_t* vertic
 
 // Moves the view back by the given amounts.
 word HOST_API scroll_by(std::int32_t horizontal, std::int32_t vertical) {
-    if (document_view* v = w().current_view()) {
+    if (document_view* v = the_world().current_view()) {
         v->scroll_h = static_cast<std::int16_t>(v->scroll_h - horizontal);
         v->scroll_v -= vertical;
     }
@@ -63,7 +55,7 @@ word HOST_API invalidate_region(HRGN region) {
     RECT box{};
     const int kind = region ? GetRgnBox(region, &box) : ERROR;
     if (kind == ERROR)
-        w().fault("invalidate_region: not a region");
+        the_world().fault("invalidate_region: not a region");
     return static_cast<word>(
         record("invalidate_region", {box.left, box.top, box.right, box.bottom}));
 }
