@@ -152,12 +152,16 @@ TEST(StageTwo, AnyNonZeroAnswerIsAFailure) {
     EXPECT_EQ(host.tables().size(), 41u);
 }
 
-TEST(Events, HandlersAcceptEveryEventForNow) {
+TEST(Events, EveryRegisteredHandlerAnswersZeroAndCleansItsArgument) {
     sim::host host;
     test::load_product(host);
     ASSERT_EQ(host.activate(), 0u);
-    for (std::int32_t event : {7, 8, 9, 6, 4})
-        EXPECT_EQ(host.raise(event, 0), std::optional<sim::word>(0u)) << "event " << event;
+    host.world.menus[0x4D454E55];
+    // The simulator stops the run if a handler leaves its argument on the stack.
+    const std::pair<std::int32_t, sim::word> events[] = {
+        {6, 0x5A5A0000}, {7, 0x4D454E55}, {8, 0}, {9, 0x5A5A7FFF}, {4, 0}};
+    for (const auto& [event, value] : events)
+        EXPECT_EQ(host.raise(event, value), std::optional<sim::word>(0u)) << "event " << event;
     EXPECT_FALSE(host.raise(5).has_value());
 }
 
