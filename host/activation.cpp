@@ -1,9 +1,9 @@
 #include "host/activation.h"
 
-#include "host/host_services.h"
 #include <cstring>
 
 #include "host/callback_tables.h"
+#include "host/host_services.h"
 #include "host/module_state.h"
 #include "menu/menu_handlers.h"
 
