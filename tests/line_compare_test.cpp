@@ -5,6 +5,9 @@
 #include <random>
 #include <string>
 
+#include <windows.h>
+
+#include "import_hook.h"
 #include "menu/menu_state.h"
 #include "sort/line_compare.h"
 
@@ -159,6 +162,46 @@ TEST_F(Comparison, NeverTrueBothWaysAndNeverAfterItself) {
         ASSERT_FALSE(after(a, a, s)) << a;
         ASSERT_FALSE(after(a, b, s) && after(b, a, s)) << a << " | " << b;
     }
+}
+
+// CompareStringA as the platform gives it, and a stand-in that fails (answers 0) for any run that
+// holds an 'X', put in this program's import table for one test.
+using compare_string_type = int(WINAPI*)(LCID, DWORD, LPCSTR, int, LPCSTR, int);
+compare_string_type platform_compare;
+
+int WINAPI failing_on_x(LCID l, DWORD f, LPCSTR a, int na, LPCSTR b, int nb) {
+    if (std::string(a, static_cast<std::size_t>(na)).find('X') != std::string::npos ||
+        std::string(b, static_cast<std::size_t>(nb)).find('X') != std::string::npos)
+        return 0;
+    return platform_compare(l, f, a, na, b, nb);
+}
+
+class FailingPlatform : public Comparison {
+protected:
+    void SetUp() override {
+        Comparison::SetUp();
+        platform_compare = reinterpret_cast<compare_string_type>(
+            hook_import(GetModuleHandleA(nullptr), "KERNEL32.dll", "CompareStringA",
+                        reinterpret_cast<void*>(&failing_on_x)));
+        ASSERT_NE(platform_compare, nullptr);
+    }
+    void TearDown() override {
+        hook_import(GetModuleHandleA(nullptr), "KERNEL32.dll", "CompareStringA",
+                    reinterpret_cast<void*>(platform_compare));
+        Comparison::TearDown();
+    }
+};
+
+TEST_F(FailingPlatform, AFailedRunComparisonCountsAsEqual) {
+    // "Xb " against "a ": the platform fails, so the numbers that follow decide.
+    EXPECT_TRUE(after(line("Xb 5"), line("a 3")));
+    EXPECT_FALSE(after(line("a 3"), line("Xb 5")));
+    EXPECT_FALSE(after(line("Xb 3"), line("a 5")));
+    // Everything after fails too: the lengths decide.
+    EXPECT_FALSE(after(line("5X"), line("5Xa")));
+    EXPECT_TRUE(after(line("5Xab"), line("5Xa")));
+    // Where the platform answers, it still decides as before.
+    EXPECT_TRUE(after(line("b 3"), line("a 5")));
 }
 
 } // namespace

@@ -1,0 +1,9 @@
+// Replaces a function that a module imports by name, in that module's import table only: the
+// benchmark counts the module's CompareStringA calls this way, and a test can make the platform
+// fail where it never fails on its own.
+#pragma once
+
+#include <windows.h>
+
+// Returns the function that was there, or nullptr when the module does not import it.
+void* hook_import(HMODULE module, const char* dll, const char* function, void* replacement);
