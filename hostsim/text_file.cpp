@@ -23,15 +23,20 @@ bool convert_line(std::string_view utf8, std::size_t line, std::string& out, std
     }
     std::wstring wide(static_cast<std::size_t>(wide_length), L'\0');
     MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), n, wide.data(), wide_length);
-    for (wchar_t c : wide) {
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+        const wchar_t c = wide[i];
         // One character at a time, so that the message can name the one that does not fit.
         char bytes[8];
         BOOL lossy = FALSE;
         const int k = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, &c, 1, bytes, sizeof bytes,
                                           nullptr, &lossy);
         if (k != 1 || lossy) {
+            unsigned code_point = static_cast<unsigned>(c);
+            if (c >= 0xD800 && c < 0xDC00 && i + 1 < wide.size())
+                code_point = 0x10000 + ((code_point - 0xD800) << 10) +
+                             (static_cast<unsigned>(wide[i + 1]) - 0xDC00);
             char code[16];
-            wsprintfA(code, "U+%04X", static_cast<unsigned>(c));
+            wsprintfA(code, "U+%04X", code_point);
             error = line_message(line, std::string("character ") + code +
                                            " does not fit the host's code page " +
                                            std::to_string(GetACP()));

@@ -152,6 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
         bad_input{
             "NulByte", std::string("a\nb\nc\0d\n", 8), {}, "line 3: the text holds a NUL byte"},
         bad_input{"NotInTheCodePage", "ok\n\xe4\xb8\xad\n", {}, "line 2: character U+4E2D"},
+        bad_input{"BeyondTheBasicPlane", "\xf0\x9f\x98\x80\n", {}, "line 1: character U+1F600"},
         bad_input{"UnknownOption", "a\n", {"--frobnicate"}, "unknown option --frobnicate"},
         bad_input{"OneSeparatorOnly", "a\n", {"--decimal", ","}, "give both"},
         bad_input{"TooFewParagraphs", "a\nb\n", {"--lines", "2-5"}, "fewer paragraphs"},
