@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "beside_program.h"
 #include "import_hook.h"
 #include "op_timing.h"
 #include "session.h"
@@ -143,7 +144,7 @@ result run(const std::string& module, const std::string& shape, const std::strin
         else if (freed && !finish &&
                  (calls[i].operation == "delete_text" || calls[i].operation == "xtx_op4"))
             finish = i;
-        if (calls[i].operation != "event" && calls[i].operation != "event_result")
+        if (calls[i].is_host_operation())
             ++r.calls[calls[i].operation];
     }
     auto module_ticks = [&](std::size_t from, std::size_t to) {
@@ -237,10 +238,7 @@ std::vector<std::string> sorted_lines(const std::vector<std::string>& lines) {
 
 int main(int argc, char** argv) {
     const std::string out_dir = argc > 1 ? std::string(argv[1]) + "/" : "";
-    char path[MAX_PATH];
-    const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string module(path, n);
-    module = module.substr(0, module.find_last_of("\\/") + 1) + "Ordalis.xnt";
+    const std::string module = sim::beside_program("Ordalis.xnt");
 
     std::vector<result> results;
     for (int size : {300, 3000, 30000}) {

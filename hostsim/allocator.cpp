@@ -57,12 +57,4 @@ std::vector<std::string> allocator::leaks() const {
     return out;
 }
 
-std::vector<std::string> allocator::damaged() const {
-    std::vector<std::string> out;
-    for (const auto& [pointer, b] : live_)
-        if (!guards_intact(b))
-            out.push_back(b.kind + " #" + std::to_string(b.serial));
-    return out;
-}
-
 } // namespace sim

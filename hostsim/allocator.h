@@ -25,11 +25,9 @@ public:
     std::set<int> fail_requests;
 
     int requests() const { return requests_; }
-    std::size_t live_blocks() const { return live_.size(); }
     std::int64_t live_bytes() const { return live_bytes_; }
     std::int64_t peak_bytes() const { return peak_bytes_; }
-    std::vector<std::string> leaks() const;   // one line per block never freed
-    std::vector<std::string> damaged() const; // live blocks whose guards were overwritten
+    std::vector<std::string> leaks() const; // one line per block never freed
 
     static constexpr unsigned char guard_byte = 0xFD;
     static constexpr unsigned char fresh_byte = 0xCD;

@@ -13,6 +13,14 @@ std::string host_call::to_string() const {
     return out + ") -> " + std::to_string(result);
 }
 
+bool host_call::is_host_operation() const {
+    for (const char* mark :
+         {"event", "event_result", "xtactivate_cb", "activate_stage_two", "move_table"})
+        if (operation == mark)
+            return false;
+    return true;
+}
+
 std::vector<host_call> call_log::of(std::string_view operation) const {
     std::vector<host_call> out;
     std::copy_if(calls_.begin(), calls_.end(), std::back_inserter(out),
@@ -24,6 +32,14 @@ std::vector<std::string> call_log::operations() const {
     std::vector<std::string> out;
     for (const host_call& c : calls_)
         out.push_back(c.operation);
+    return out;
+}
+
+std::vector<std::string> call_log::host_operations() const {
+    std::vector<std::string> out;
+    for (const host_call& c : calls_)
+        if (c.is_host_operation())
+            out.push_back(c.operation);
     return out;
 }
 

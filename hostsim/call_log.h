@@ -16,6 +16,9 @@ struct host_call {
     std::uint64_t enter_tick = 0, leave_tick = 0; // when the host timed the operation
 
     std::string to_string() const;
+    // False for the simulator's own marks in the record (events raised, entry points called,
+    // tables moved), true for the operations the module called.
+    bool is_host_operation() const;
 };
 
 class call_log {
@@ -36,6 +39,8 @@ public:
     const std::vector<host_call>& calls() const { return calls_; }
     std::vector<host_call> of(std::string_view operation) const;
     std::vector<std::string> operations() const;
+    // The operations the module called, in order, without the simulator's own marks.
+    std::vector<std::string> host_operations() const;
     std::size_t count(std::string_view operation) const;
     std::string to_string() const;
 

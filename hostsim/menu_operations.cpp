@@ -22,7 +22,7 @@ word HOST_API append_menu_item(std::uint32_t handle, const char* name) {
         the_world().next_item_numbers.erase(the_world().next_item_numbers.begin());
     }
     if (menu* m = menu_of(handle, "append_menu_item"))
-        m->items.push_back({number, name, name, std::nullopt, std::nullopt});
+        m->items.push_back({number, name, name, std::nullopt});
     record("append_menu_item", {handle}, number, name);
     return static_cast<std::uint16_t>(number) | 0x6B6B0000u;
 }
@@ -31,12 +31,10 @@ word HOST_API set_menu_item_text(std::uint32_t handle, std::int16_t item, const 
                                  std::int32_t flag) {
     record("set_menu_item_text", {handle, item, flag}, 0, caption);
     if (menu* m = menu_of(handle, "set_menu_item_text")) {
-        if (menu_item* i = m->find(item)) {
+        if (menu_item* i = m->find(item))
             i->text = caption;
-            i->text_flag = flag;
-        } else {
+        else
             the_world().fault("set_menu_item_text: no item " + std::to_string(item));
-        }
     }
     return 0;
 }

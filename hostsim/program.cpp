@@ -8,6 +8,7 @@
 #include <optional>
 #include <sstream>
 
+#include "beside_program.h"
 #include "session.h"
 #include "simulator.h"
 #include "text_file.h"
@@ -37,13 +38,6 @@ struct options {
     std::int16_t language = 0;
     bool trace = false, stats = false, requests = false;
 };
-
-std::string beside_this_program(const std::string& name) {
-    char path[MAX_PATH];
-    const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string dir(path, n);
-    return dir.substr(0, dir.find_last_of("\\/") + 1) + name;
-}
 
 bool one_character(const std::string& value, std::optional<char>& out) {
     if (value.size() != 1)
@@ -102,7 +96,7 @@ std::string parse(const std::vector<std::string>& args, options& o) {
             return "only one input file, please (got " + o.input + " and " + a + ")";
     }
     if (o.module.empty())
-        o.module = beside_this_program("Ordalis.xnt");
+        o.module = beside_program("Ordalis.xnt");
     if (o.input.empty() && !o.requests)
         return "no input file";
     if ((o.decimal.has_value() != o.thousands.has_value()))
@@ -160,11 +154,12 @@ std::string requests_report(const host& h) {
     return out;
 }
 
-std::string stats_report(const call_log& log, double milliseconds) {
+// The host calls of the record from `first` on, by operation.
+std::string stats_report(const call_log& log, std::size_t first, double milliseconds) {
     std::map<std::string, int> counts;
-    for (const host_call& c : log.calls())
-        if (c.operation != "event" && c.operation != "event_result")
-            ++counts[c.operation];
+    for (std::size_t i = first; i < log.calls().size(); ++i)
+        if (log.calls()[i].is_host_operation())
+            ++counts[log.calls()[i].operation];
     std::string out = "host calls by operation:\n";
     for (const auto& [op, n] : counts)
         out += "  " + op + " " + std::to_string(n) + "\n";
@@ -244,12 +239,8 @@ program_result run_program(const std::vector<std::string>& args) {
             if (!out.flush())
                 return fail("cannot write " + o.output);
         }
-        if (o.stats) {
-            call_log sorted;
-            for (std::size_t i = first_call; i < h.log.calls().size(); ++i)
-                sorted.add(h.log.calls()[i].operation, {});
-            r.err += stats_report(sorted, ms);
-        }
+        if (o.stats)
+            r.err += stats_report(h.log, first_call, ms);
     }
     for (const std::string& f : h.world.module_faults)
         r.err += "hostsim: the module did what the host does not allow: " + f + "\n";

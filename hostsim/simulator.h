@@ -85,7 +85,6 @@ public:
     std::vector<table_request> received_requests() const;
     std::vector<std::string> request_differences() const;
     const std::vector<handler_registration>& handlers() const { return handlers_; }
-    bool activation_registered() const { return stage_two_ != nullptr; }
     void* module_handle() const { return module_; }
 
     // The host's side of the blocks' operations (called from the module).

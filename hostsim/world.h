@@ -48,7 +48,6 @@ struct number_format_state {
 struct menu_item {
     std::int16_t number;
     std::string name, text; // text: what set_menu_item_text last displayed
-    std::optional<std::int32_t> text_flag;
     std::optional<bool> enabled;
 };
 

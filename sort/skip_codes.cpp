@@ -1,28 +1,19 @@
 #include "sort/skip_codes.h"
 
-#include <windows.h>
-
 #include "host/host_services.h"
-#include "host/module_state.h"
+#include "host/string_resources.h"
 
 namespace ordalis {
-
-namespace {
-constexpr int name_buffer_size = 256;
-}
 
 std::int16_t load_skip_codes(std::uint16_t* codes, std::int16_t capacity) {
     std::int32_t code_context = 0;
     host::get_code_context(&code_context);
     std::int16_t count = 0;
-    char name[name_buffer_size];
+    string_buffer name;
     for (unsigned id = first_skip_name;; ++id) {
-        // Emptied first, so that a missing string reads as empty whatever LoadStringA leaves.
-        name[0] = '\0';
-        LoadStringA(static_cast<HINSTANCE>(module_instance), id, name, name_buffer_size);
-        if (name[0] == '\0')
+        if (load_module_string(id, name) == 0)
             break;
-        if (host::answer_is_yes(host::lookup_code(&codes[count], name, 1, code_context)))
+        if (host::answer_is_yes(host::lookup_code(&codes[count], name.text, 1, code_context)))
             ++count;
         if (count >= capacity)
             break;

@@ -28,14 +28,8 @@ protected:
         raise16(sim::event_language, language);
         raise(sim::event_install, sim::extensions_menu);
     }
-    // The host calls since the log was last cleared, without the simulator's own event marks.
-    calls host_calls() const {
-        calls out;
-        for (const std::string& op : host.log.operations())
-            if (op != "event" && op != "event_result")
-                out.push_back(op);
-        return out;
-    }
+    // The host calls since the log was last cleared.
+    calls host_calls() const { return host.log.host_operations(); }
     sim::menu_item& item() { return host.world.menus[sim::extensions_menu].items.back(); }
 
     sim::host host;

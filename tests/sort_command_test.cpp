@@ -42,11 +42,7 @@ TEST_F(SortThroughMenu, TheCallsOfOneRunInOrder) {
         "get_scroll_position", "update_view",       "xgc_op1",
         "invalidate_region",   "xud_op3",           "xcr_op1",
         "free_block",          "free_block"};
-    std::vector<std::string> seen;
-    for (const std::string& op : host.log.operations())
-        if (op != "event" && op != "event_result")
-            seen.push_back(op);
-    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(host.log.host_operations(), expected);
     EXPECT_EQ(host.log.of("allocate_block")[0].args, args{120004});
     EXPECT_EQ(host.log.of("allocate_buffer")[0].args, args{5});
     EXPECT_EQ(host.log.of("copy_text")[0].args[1], 4);

@@ -5,12 +5,12 @@
 
 #include <string>
 
+#include "beside_program.h"
 #include "simulator.h"
 
 namespace test {
 
-// A file that the build puts next to the test programs (Ordalis.xnt, the test-only modules).
-std::string beside_program(const std::string& name);
+using sim::beside_program;
 
 // Names each case of a parameterised test after the `name` field of its parameter.
 struct param_name {
