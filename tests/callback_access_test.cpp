@@ -112,7 +112,7 @@ TEST_F(InProcess, TimedTablesServeTheSameOperations) {
     EXPECT_EQ(host.world.current_box()->selection_start, 1);
     EXPECT_EQ(sim::operation_times().at("get_char").calls, 1u);
     EXPECT_EQ(sim::operation_times().size(), 3u);
-    const sim::host_call& c = host.log.of("next_position")[0];
+    const sim::host_call c = host.log.of("next_position").at(0);
     EXPECT_GT(c.enter_tick, 0u);
     EXPECT_GE(c.leave_tick, c.enter_tick);
 }
