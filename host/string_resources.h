@@ -5,7 +5,7 @@
 namespace ordalis {
 
 struct string_buffer {
-    char text[256];
+    char text[256] = {};
 };
 
 // Loads string `id` and returns its length. The buffer is emptied first, so that a missing

@@ -14,7 +14,10 @@ namespace sim {
 
 class allocator {
 public:
+    allocator() = default;
     ~allocator();
+    allocator(const allocator&) = delete;
+    allocator& operator=(const allocator&) = delete;
 
     // Nullptr when the request is the one set to fail.
     void* allocate(std::int32_t size, const char* kind);

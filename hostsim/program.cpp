@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -82,12 +84,16 @@ std::string parse(const std::vector<std::string>& args, options& o) {
                 return "--language takes a number from -32768 to 32767";
             o.language = static_cast<std::int16_t>(n);
         } else if (a == "--lines") {
-            int from = 0, to = 0;
-            char dash = 0, extra = 0;
-            if (std::sscanf(value().c_str(), "%d%c%d%c", &from, &dash, &to, &extra) != 3 ||
-                dash != '-' || from < 1 || to < from)
+            // strtol rather than sscanf: a number too large for an int is refused, not undefined.
+            const std::string& v = value();
+            char* end = nullptr;
+            errno = 0;
+            const long from = std::strtol(v.c_str(), &end, 10);
+            const char* second = end != v.c_str() && *end == '-' ? end + 1 : nullptr;
+            const long to = second ? std::strtol(second, &end, 10) : 0;
+            if (!second || end == second || *end || errno == ERANGE || from < 1 || to < from)
                 return "--lines takes A-B with 1 <= A <= B";
-            o.lines = {from, to};
+            o.lines = {static_cast<int>(from), static_cast<int>(to)};
         } else if (!a.empty() && a[0] == '-')
             return "unknown option " + a;
         else if (o.input.empty())

@@ -3,6 +3,7 @@
 #include "host_abi.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -65,7 +66,10 @@ std::vector<table_request> parse_request_list(std::string_view text) {
             throw std::runtime_error("request list: bad line: " + std::string(line));
         table_request r;
         r.code = module_code(line.data());
-        r.count = std::atoi(std::string(line.substr(space + 1, colon - space - 1)).c_str());
+        const std::string_view count = line.substr(space + 1, colon - space - 1);
+        const char* count_end = count.data() + count.size();
+        if (std::from_chars(count.data(), count_end, r.count).ptr != count_end)
+            throw std::runtime_error("request list: bad count: " + std::string(line));
         parse_ids(line.substr(colon + 1), r.ids);
         if (static_cast<std::size_t>(r.count) != r.ids.size() + 1)
             throw std::runtime_error("request list: count does not match IDs: " +

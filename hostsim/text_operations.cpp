@@ -1,6 +1,6 @@
 // The text of the current box: selection, characters, positions, copying, typing, deleting, and
 // the cut (203) and paste (205) commands.
-#include <cstring>
+#include <algorithm>
 
 #include "operations.h"
 #include "simulator.h"
@@ -86,7 +86,8 @@ word HOST_API copy_text(story* handle, std::int32_t start, std::int32_t length, 
         the_world().fault("copy_text: null buffer");
     else if (s && check_range(*s, start, start + length, "copy_text")) {
         const styled_text piece = s->range(start, start + length);
-        std::memcpy(buffer, piece.text.data(), piece.text.size());
+        // The host copies the characters alone: no terminator follows them.
+        std::copy(piece.text.begin(), piece.text.end(), buffer);
     }
     return 0;
 }

@@ -36,7 +36,7 @@ word HOST_API update_view(view_record_bytes* record_address) {
 
 word HOST_API get_scroll_position(std::int16_t* horizontal, std::int32_t* vertical) {
     document_view* v = the_world().current_view();
-    *horizontal = v ? v->scroll_h : 0;
+    *horizontal = v ? v->scroll_h : std::int16_t{0};
     *vertical = v ? v->scroll_v : 0;
     return static_cast<word>(record("get_scroll_position", {*horizontal, *vertical}));
 }

@@ -19,8 +19,8 @@ constexpr bool is_paragraph_break(unsigned char c) {
 // the last line's is the offset just past it. line_order[k] is the line that belongs at place k.
 // Both arrays hold line_table_entries entries.
 struct line_table {
-    std::int32_t* line_starts;
-    std::int32_t* line_order;
+    std::int32_t* line_starts = nullptr;
+    std::int32_t* line_order = nullptr;
     std::int32_t lines = 0;
 
     // Splits the text after every paragraph break, up to the table's capacity; text after the

@@ -71,7 +71,7 @@ region widen_selection(box_handle box) {
 }
 
 struct skip_list {
-    std::uint16_t codes[skip_code_capacity];
+    std::uint16_t codes[skip_code_capacity] = {};
     std::int16_t count = 0;
 };
 
