@@ -20,7 +20,8 @@ need binutils-mingw-w64-i686 command -v i686-w64-mingw32-windres
 need wine command -v wine
 need wine32:i386 have_package wine32:i386
 need googletest test -f /usr/src/googletest/CMakeLists.txt
-# More Debian packages that a command needs (the fuzzing, the benchmark's plot), space-separated.
+# More Debian packages that a command needs (the Clang build, the analysis, the fuzzing, the
+# benchmark's plot), space-separated.
 for extra in ${ORDALIS_EXTRA_PACKAGES:-}; do
     need "$extra" have_package "$extra"
 done

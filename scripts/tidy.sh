@@ -12,7 +12,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-$root/build/wine-clang}")
 [ $# -eq 0 ] || shift
 cd "$root"
-ORDALIS_EXTRA_PACKAGES="clang clang-tidy" scripts/setup.sh
+ORDALIS_EXTRA_PACKAGES="clang clang-tidy lld llvm" scripts/setup.sh
 if [ ! -f "$build/compile_commands.json" ]; then
     [ "$build" = "$root/build/wine-clang" ] || {
         echo "tidy: $build has no compile_commands.json (configure it with CMAKE_EXPORT_COMPILE_COMMANDS=ON)" >&2
