@@ -164,11 +164,17 @@ TEST_F(SortMethod, KeysTakeThePlaceOfTheLocaleCalls) {
     EXPECT_EQ(plain.text, keyed.text);
 }
 
+constexpr const char* product = "Ordalis.xnt";
+// In skip mode, with no name that has a code: no line is probed, but a line that begins with a
+// digit still goes after one that begins with text.
+constexpr const char* skip_build = "Ordalis_skip.xnt";
+
 struct key_fault {
     const char* name;
     map_string_type map;    // in place of LCMapStringA, or none
     std::set<int> refusals; // heap requests of the run refused, from 1
     bool some_lines_plain;  // whether some lines are then compared with CompareStringA
+    const char* module = product;
 };
 
 void PrintTo(const key_fault& f, std::ostream* os) {
@@ -192,9 +198,15 @@ const key_fault key_faults[] = {
     {"HeapRefusesTheKeys", nullptr, {2}, true},
     {"HeapRefusesOneGrowth", nullptr, {3}, true},
     {"HeapRefusesEveryGrowth", nullptr, from(3), true},
+    {"SkipModeKeys", nullptr, {}, false, skip_build},
+    {"SkipModePlatformRefusesSomeRuns", &refuses_runs_with_x, {}, true, skip_build},
+    {"SkipModeHeapRefusesTheKeys", nullptr, {2}, true, skip_build},
 };
 
-class KeyFault : public SortMethod, public testing::WithParamInterface<key_fault> {};
+class KeyFault : public SortMethod, public testing::WithParamInterface<key_fault> {
+protected:
+    const char* module_file() const override { return GetParam().module; }
+};
 
 TEST_P(KeyFault, TheRunIsTheSame) {
     const key_fault& f = GetParam();
@@ -207,10 +219,41 @@ TEST_P(KeyFault, TheRunIsTheSame) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, KeyFault, testing::ValuesIn(key_faults), test::param_name());
 
+// The keys outgrow their first block just where a number's bytes go, and the heap refuses them
+// more room: the first line's key fills most of the first block, which holds four bytes a
+// character and 16 a line, and the second line's number does not fit in what is left.
+TEST_F(SortMethod, HeapRefusesRoomForANumber) {
+    const std::string heavy(400, '\xc6');
+    const std::string first = heavy + "\r";
+    char key[4096];
+    const int heavy_key =
+        platform_map(LOCALE_USER_DEFAULT, LCMAP_SORTKEY | SORT_STRINGSORT, first.data(),
+                     static_cast<int>(first.size()), key, sizeof key);
+    const int empty_key =
+        platform_map(LOCALE_USER_DEFAULT, LCMAP_SORTKEY | SORT_STRINGSORT, "", -1, key, sizeof key);
+    ASSERT_GT(heavy_key, 0);
+    // With m digits, the first block holds 4 * (401 + m + 1) + 32 bytes; the empty first run's
+    // key must fit in what the heavy key leaves, with its 16 bytes of room, and the number's
+    // m + 6 must not.
+    const int base = 4 * (401 + 1) + 32;
+    const int digits = (heavy_key + 16 - base + 3) / 4;
+    ASSERT_GE(digits, 1);
+    ASSERT_GT(heavy_key + empty_key + digits + 6, base + 4 * digits);
+    const std::string text = first + std::string(static_cast<std::size_t>(digits), '7') + "\r";
+    const run_record keyed = run(text);
+    const run_record refused = run(text, nullptr, from(3));
+    EXPECT_EQ(heap->refused(), 1);
+    EXPECT_GT(refused.compare_string_calls, 0u);
+    EXPECT_EQ(refused.calls, keyed.calls);
+    EXPECT_EQ(refused.text, keyed.text);
+}
+
 // Stories whose order turns on what the keys encode, with the order they must come out in.
 struct keyed_order {
     const char* name;
     std::string text, sorted;
+    const char* module = product;
+    std::u16string codes = {}; // bullets, for the skip-name build
 };
 
 void PrintTo(const keyed_order& c, std::ostream* os) {
@@ -226,12 +269,23 @@ const keyed_order keyed_orders[] = {
      std::string(300, '9') + "\r1" + std::string(300, '0') + "\r" + std::string(299, '9') + "\r",
      std::string(299, '9') + "\r" + std::string(300, '9') + "\r1" + std::string(300, '0') + "\r"},
     {"ThenTheTextAfterThem", "12 b\r012 a\r", "012 a\r12 b\r"},
+    {"SkipModeALeadingDigitGoesAfterText", "5 apples\rapples\r", "apples\r5 apples\r", skip_build},
+    {"SkipModeAWholeLineSkippedGoesFirst", "b\rzz\ra\r", "zz\ra\rb\r", skip_build,
+     u"\1\1\7\7\7\1\1"},
+    {"SkipModeThenTheRest", "c\rxb\ra\r", "a\rxb\rc\r", skip_build, u"\1\1\7\1\1\1\1"},
 };
 
-class KeyedOrder : public SortMethod, public testing::WithParamInterface<keyed_order> {};
+class KeyedOrder : public SortMethod, public testing::WithParamInterface<keyed_order> {
+protected:
+    void SetUp() override {
+        host.world.code_names = {{"Bullet", 7}};
+        SortMethod::SetUp();
+    }
+    const char* module_file() const override { return GetParam().module; }
+};
 
 TEST_P(KeyedOrder, ComesOutInOrder) {
-    const run_record keyed = run(GetParam().text);
+    const run_record keyed = run(GetParam().text, nullptr, {}, GetParam().codes);
     EXPECT_EQ(keyed.text, GetParam().sorted);
     EXPECT_EQ(keyed.compare_string_calls, 0u);
 }
