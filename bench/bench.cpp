@@ -74,8 +74,13 @@ std::string format(const char* pattern, ...) {
     return buffer;
 }
 
-std::string shown(spread s, const char* unit = "") {
-    return format("%.1f%s [%.1f–%.1f]", s.median, unit, s.low, s.high);
+// Milliseconds with three significant digits or one decimal, whichever shows more.
+std::string milliseconds(double v) {
+    return v >= 100 ? format("%.1f", v) : format("%.3g", v);
+}
+
+std::string shown(spread s) {
+    return milliseconds(s.median) + " [" + milliseconds(s.low) + "–" + milliseconds(s.high) + "]";
 }
 
 std::string name_of(const bench::case_result& r) {
