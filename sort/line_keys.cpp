@@ -31,7 +31,7 @@ constexpr std::int32_t short_count_limit = 255;
 int compare_keys(const unsigned char* a, const unsigned char* b, std::int32_t common) {
     std::int32_t i = 0;
     for (; i + 4 <= common; i += 4) {
-        std::uint32_t x, y;
+        std::uint32_t x = 0, y = 0;
         std::memcpy(&x, a + i, 4);
         std::memcpy(&y, b + i, 4);
         if (x != y)
