@@ -2,7 +2,7 @@
 // first method, on seeded paragraph-like text of 300, 3000 and 30000 paragraphs in several shapes,
 // in interleaved rounds. Prints a Markdown report and writes it with a CSV into the folder given
 // (default: the current one). ORDALIS_BENCH_ROUNDS sets the rounds (default 5),
-// ORDALIS_BENCH_ONLY=shape:paragraphs one case.
+// ORDALIS_BENCH_ONLY=shape:paragraphs (":skip" after it for the skip codes) one case.
 #include <windows.h>
 
 #include <algorithm>
@@ -131,8 +131,9 @@ int main(int argc, char** argv) {
 
     std::vector<bench::case_result> results;
     for (const bench::bench_case& c : cases()) {
-        const std::string id = c.shape + ":" + std::to_string(c.lines.size());
-        if (only && id != only && id + ":skip" != only)
+        const std::string id =
+            c.shape + ":" + std::to_string(c.lines.size()) + (c.skip ? ":skip" : "");
+        if (only && id != only)
             continue;
         std::fprintf(stderr, "bench: %s, %zu paragraphs%s\n", c.shape.c_str(), c.lines.size(),
                      c.skip ? ", skip codes" : "");
