@@ -2,7 +2,10 @@
 
 #include <cstring>
 
-void* hook_import(HMODULE module, const char* dll, const char* function, void* replacement) {
+namespace {
+
+// The import-table slot of `function` from `dll` in `module`, or nullptr.
+IMAGE_THUNK_DATA32* import_slot(HMODULE module, const char* dll, const char* function) {
     auto* base = reinterpret_cast<BYTE*>(module);
     const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
     const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + dos->e_lfanew);
@@ -19,15 +22,28 @@ void* hook_import(HMODULE module, const char* dll, const char* function, void* r
                 continue;
             const auto* by_name =
                 reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
-            if (std::strcmp(reinterpret_cast<const char*>(by_name->Name), function) != 0)
-                continue;
-            DWORD old = 0;
-            VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE, &old);
-            void* original = reinterpret_cast<void*>(slots->u1.Function);
-            slots->u1.Function = reinterpret_cast<DWORD>(replacement);
-            VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, old, &old);
-            return original;
+            if (std::strcmp(reinterpret_cast<const char*>(by_name->Name), function) == 0)
+                return slots;
         }
     }
     return nullptr;
+}
+
+} // namespace
+
+void* hook_import(HMODULE module, const char* dll, const char* function, void* replacement) {
+    IMAGE_THUNK_DATA32* slot = import_slot(module, dll, function);
+    if (!slot)
+        return nullptr;
+    DWORD old = 0;
+    VirtualProtect(&slot->u1.Function, sizeof slot->u1.Function, PAGE_READWRITE, &old);
+    void* original = reinterpret_cast<void*>(slot->u1.Function);
+    slot->u1.Function = reinterpret_cast<DWORD>(replacement);
+    VirtualProtect(&slot->u1.Function, sizeof slot->u1.Function, old, &old);
+    return original;
+}
+
+void* imported_function(HMODULE module, const char* dll, const char* function) {
+    const IMAGE_THUNK_DATA32* slot = import_slot(module, dll, function);
+    return slot ? reinterpret_cast<void*>(slot->u1.Function) : nullptr;
 }

@@ -7,3 +7,6 @@
 
 // Returns the function that was there, or nullptr when the module does not import it.
 void* hook_import(HMODULE module, const char* dll, const char* function, void* replacement);
+
+// The function that a module's import table holds now, or nullptr when it does not import it.
+void* imported_function(HMODULE module, const char* dll, const char* function);

@@ -62,19 +62,23 @@ std::uint64_t total_ticks;
 
 } // namespace
 
+// The simulator's own work around an operation counts as the host's time: the tick is read first
+// on the way in and last on the way out, so that as little as a few instructions of it falls
+// outside and is taken for the module's.
 extern "C" word __cdecl sim_timing_enter(std::uint32_t index, word return_address) {
+    const std::uint64_t enter = ticks();
     const timed_operation& op = timed_operations()[index];
-    open_calls.push_back({index, return_address, op.log->calls().size(), ticks()});
+    open_calls.push_back({index, return_address, op.log->calls().size(), enter});
     return op.operation;
 }
 
 extern "C" word __cdecl sim_timing_leave() {
-    const std::uint64_t leave = ticks();
     const open_call c = open_calls.back();
     open_calls.pop_back();
     const timed_operation& op = timed_operations()[c.index];
-    op.log->stamp(c.first_record, c.enter, leave);
     operation_time& t = times[op.name];
+    const std::uint64_t leave = ticks();
+    op.log->stamp(c.first_record, c.enter, leave);
     ++t.calls;
     t.ticks += leave - c.enter;
     total_ticks += leave - c.enter;

@@ -1,30 +1,36 @@
 #!/usr/bin/env bash
 # Builds and runs the benchmark under Wine through the real Ordalis.xnt in the host simulator,
-# prints its Markdown table and writes results.md, results.csv and scaling.png (gnuplot) into
-# build/wine/bench-results.
+# prints its Markdown report and writes results.md, results.csv and scaling.png (gnuplot) into
+# build/wine/bench-results. Exits non-zero when a goal is missed. ORDALIS_BENCH_ROUNDS and
+# ORDALIS_BENCH_ONLY go to the benchmark (bench/bench.cpp).
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 ORDALIS_EXTRA_PACKAGES="gnuplot-nox" ordalis_build --target ordalis_bench >/dev/null
 ordalis_wineserver
 results=$build/bench-results
 mkdir -p "$results"
-"$root/scripts/wine-run" "$build/bin/ordalis_bench.exe" "$results"
+status=0
+"$root/scripts/wine-run" "$build/bin/ordalis_bench.exe" "$results" || status=$?
 
-# Time against paragraphs for the random shape, log-log, one line per phase.
-grep '^random,' "$results/results.csv" > "$results/random.csv"
-gnuplot <<PLOT
+# Time against paragraphs for the random shape, log-log: the first method and now, by phase.
+grep '^random,0,' "$results/results.csv" > "$results/random.csv" || true
+if [ -s "$results/random.csv" ]; then
+    gnuplot <<PLOT
 set terminal pngcairo size 800,560
 set output "$results/scaling.png"
 set datafile separator ","
 set logscale xy
-set title "Ordalis sort of random paragraphs under Wine"
+set title "Ordalis sort of random paragraphs under Wine (medians)"
 set xlabel "paragraphs"
 set ylabel "milliseconds"
 set key top left
 set grid
-plot "$results/random.csv" using 2:3 with linespoints title "whole command", \
-     "" using 2:5 with linespoints title "module: ordering", \
-     "" using 2:6 with linespoints title "module: moves", \
-     "" using 2:7 with linespoints title "inside host operations"
+plot "$results/random.csv" using 3:4 with linespoints title "module, first method", \
+     "" using 3:5 with linespoints title "module, now", \
+     "" using 3:8 with linespoints title "module now: ordering", \
+     "" using 3:9 with linespoints title "module now: moves", \
+     "" using 3:10 with linespoints title "inside host operations"
 PLOT
+fi
 echo "bench: wrote $results/results.md, results.csv and scaling.png"
+exit $status

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the line comparison and the line table natively with clang, libFuzzer, AddressSanitizer
+# Builds the line comparison, the line keys and the line table natively with clang, libFuzzer, AddressSanitizer
 # and UndefinedBehaviorSanitizer, and runs each fuzz target for SECONDS (default 30) from the seed
 # corpus in tests/fuzz/corpus. A finding stops the run with the input saved under build/fuzz.
 #   scripts/fuzz.sh [SECONDS]
@@ -11,7 +11,7 @@ build=$root/build/fuzz
 rm -f "$build"/crash-* "$build"/leak-* "$build"/timeout-*
 cmake -S "$root/tests/fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build "$build"
-for target in compare_lines line_table; do
+for target in compare_lines line_keys line_table; do
     work=$build/corpus/$target
     mkdir -p "$work"
     echo "fuzz: $target for $seconds s"

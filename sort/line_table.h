@@ -49,29 +49,45 @@ void shell_sort(std::int32_t* order, std::int32_t n, BelongsAfter belongs_after)
     }
 }
 
-// Adds shift to every one of the first count entries that lies below `below`.
-void shift_line_starts(std::int32_t* starts, std::int32_t count, std::int32_t below,
-                       std::int32_t shift);
+// The lengths of a table's lines as a Fenwick tree over line_starts[1..lines]: entry i holds the
+// total length of lines i - lowbit(i) to i - 1, where lowbit(i) is i's lowest set bit.
+class line_length_tree {
+public:
+    explicit line_length_tree(line_table& t);
+    // The total length of the lines before `line` still in the tree.
+    std::int32_t lengths_before(std::int32_t line) const;
+    // The length of a line still in the tree.
+    std::int32_t length_of(std::int32_t line) const;
+    void remove(std::int32_t line, std::int32_t length);
+
+private:
+    std::int32_t* entry_;
+    std::int32_t lines_;
+};
 
 // Puts the lines in line_order's order, at most one move per line not yet in its place:
 // move(from, to, at) must cut the text from..to and paste it at `at` (at <= from), positions
 // being the region start plus offsets. That moves everything between forward by to - from and
-// leaves everything from `to` on where it was; every entry below `to` takes the same shift, which
-// keeps the start and end of every line not yet placed true. Returns the number of moves.
+// leaves everything from `to` on where it was. So the lines not yet placed keep their first
+// relative order behind the placed ones, and such a line starts where the next place is plus the
+// lengths of the unplaced lines before it: a Fenwick tree of the unplaced lines' lengths answers
+// that in O(log n) a move. The tree is built in line_starts itself, which the moves leave unfit
+// for any other use. Returns the number of moves.
 template <typename Move>
 std::int32_t place_lines(line_table& t, std::int32_t region_start, Move move) {
+    line_length_tree unplaced(t);
     std::int32_t moves = 0;
     std::int32_t p = region_start;
     for (std::int32_t k = 0; k < t.lines; ++k) {
         const std::int32_t line = t.line_order[k];
-        const std::int32_t s = t.line_starts[line], e = t.line_starts[line + 1];
-        if (region_start + s != p) {
-            // The last entry, the region's end, never lies below e and is left alone.
-            shift_line_starts(t.line_starts, t.lines, e, e - s);
-            move(region_start + s, region_start + e, p);
+        const std::int32_t before = unplaced.lengths_before(line);
+        const std::int32_t length = unplaced.length_of(line);
+        if (before != 0) {
+            move(p + before, p + before + length, p);
             ++moves;
         }
-        p += e - s;
+        unplaced.remove(line, length);
+        p += length;
     }
     return moves;
 }

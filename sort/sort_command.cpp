@@ -2,7 +2,7 @@
 
 #include "host/host_services.h"
 #include "menu/menu_state.h"
-#include "sort/line_compare.h"
+#include "sort/line_keys.h"
 #include "sort/line_table.h"
 #include "sort/skip_codes.h"
 #include "sort/view_freeze.h"
@@ -75,22 +75,21 @@ struct skip_list {
     std::int16_t count = 0;
 };
 
-// Whether line a belongs after line b, each shortened by its skipped prefix.
-bool belongs_after(const line_table& t, std::int32_t a, std::int32_t b, const unsigned char* text,
-                   const region& r, const skip_list& skip, separators s) {
-    std::int32_t from_a = t.line_starts[a], length_a = t.length_of(a);
-    std::int32_t from_b = t.line_starts[b], length_b = t.length_of(b);
-    if (skip.count > 0) {
-        const std::int32_t skip_a =
-            count_skipped_prefix(r.story, r.start + from_a, length_a, skip.codes, skip.count);
-        const std::int32_t skip_b =
-            count_skipped_prefix(r.story, r.start + from_b, length_b, skip.codes, skip.count);
-        from_a += skip_a;
-        length_a -= skip_a;
-        from_b += skip_b;
-        length_b -= skip_b;
-    }
-    return compare_lines(text + from_a, length_a, text + from_b, length_b, s.thousands, s.decimal);
+// Orders the lines, each compared less its skipped prefix, which the host is asked for before
+// every comparison: first line a's, then line b's.
+void order_lines(line_table& t, const unsigned char* text, const region& r, const skip_list& skip,
+                 separators s) {
+    line_keys keys(text, t, s.thousands, s.decimal, skip_mode != 0);
+    auto skipped = [&](std::int32_t line) {
+        return skip.count > 0 ? count_skipped_prefix(r.story, r.start + t.line_starts[line],
+                                                     t.length_of(line), skip.codes, skip.count)
+                              : 0;
+    };
+    shell_sort(t.line_order, t.lines, [&](std::int32_t a, std::int32_t b) {
+        const std::int32_t skip_a = skipped(a);
+        const std::int32_t skip_b = skipped(b);
+        return keys.belongs_after(a, skip_a, b, skip_b);
+    });
 }
 
 // Cuts the line at from..to and pastes it at `at`, through the host's own commands.
@@ -131,9 +130,7 @@ void sort_paragraphs(box_handle box) {
         host::copy_text(r.story, r.start, region_length, reinterpret_cast<char*>(text), 1);
         table.build(text, region_length);
         r.end = r.start + table.line_starts[table.lines];
-        shell_sort(table.line_order, table.lines, [&](std::int32_t a, std::int32_t b) {
-            return belongs_after(table, a, b, text, r, skip, s);
-        });
+        order_lines(table, text, r, skip, s);
         host::free_block(text);
         place_lines(table, r.start, move_line);
     }

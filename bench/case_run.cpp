@@ -1,0 +1,403 @@
+#include "case_run.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <random>
+
+#include "heap_watch.h"
+#include "import_hook.h"
+#include "menu/menu_state.h"
+#include "op_timing.h"
+#include "plain_method.h"
+#include "session.h"
+#include "simulator.h"
+#include "sort/line_keys.h"
+
+namespace bench {
+
+namespace {
+
+double ms(double ticks) {
+    return 1000.0 * ticks / sim::ticks_per_second();
+}
+
+// The platform's locale calls, counted wherever they are put in an import table.
+using compare_string_type = int(WINAPI*)(LCID, DWORD, LPCSTR, int, LPCSTR, int);
+using map_string_type = int(WINAPI*)(LCID, DWORD, LPCSTR, int, LPSTR, int);
+compare_string_type real_compare = nullptr;
+map_string_type real_map = nullptr;
+std::uint64_t compare_string_calls = 0, map_string_calls = 0;
+
+int WINAPI counting_compare(LCID l, DWORD f, LPCSTR a, int na, LPCSTR b, int nb) {
+    ++compare_string_calls;
+    return real_compare(l, f, a, na, b, nb);
+}
+int WINAPI counting_map(LCID l, DWORD f, LPCSTR s, int n, LPSTR key, int room) {
+    ++map_string_calls;
+    return real_map(l, f, s, n, key, room);
+}
+
+void count_locale_calls(HMODULE module) {
+    real_compare = reinterpret_cast<compare_string_type>(hook_import(
+        module, "KERNEL32.dll", "CompareStringA", reinterpret_cast<void*>(&counting_compare)));
+    real_map = reinterpret_cast<map_string_type>(hook_import(
+        module, "KERNEL32.dll", "LCMapStringA", reinterpret_cast<void*>(&counting_map)));
+}
+
+// The listed codes of the skip-name build's names, and the codes put on the story.
+constexpr char16_t bullet = 7, numbering = 8, plain_code = 1;
+
+bool listed(char16_t code) {
+    return code == bullet || code == numbering;
+}
+
+struct story_input {
+    std::string text;
+    std::u16string codes; // one per character
+};
+
+story_input story_of(const bench_case& c) {
+    story_input s;
+    std::mt19937 random(11);
+    for (const std::string& line : c.lines) {
+        const std::size_t length = line.size() + 1;
+        std::u16string codes(length, plain_code);
+        if (c.skip) {
+            const unsigned kind = random() % 16;
+            const std::size_t coded = kind == 0 ? length : kind < 6 ? 1 + kind % 2 : 0;
+            for (std::size_t i = 0; i < std::min(coded, length); ++i)
+                codes[i] = random() % 2 ? bullet : numbering;
+        }
+        s.text += line + "\r";
+        s.codes += codes;
+    }
+    return s;
+}
+
+// The first method over the whole text as its region: line table, order, moves.
+struct reference {
+    std::vector<std::int32_t> starts, order;
+    ordalis::line_table table{};
+    const unsigned char* bytes;
+
+    explicit reference(const std::string& text)
+        : starts(ordalis::line_table_entries), order(ordalis::line_table_entries),
+          bytes(reinterpret_cast<const unsigned char*>(text.data())) {
+        table = {starts.data(), order.data()};
+        table.build(bytes, static_cast<std::int32_t>(text.size()));
+    }
+    bool plain_after(std::int32_t a, std::int32_t skip_a, std::int32_t b,
+                     std::int32_t skip_b) const {
+        return ordalis::compare_lines(bytes + starts[static_cast<std::size_t>(a)] + skip_a,
+                                      table.length_of(a) - skip_a,
+                                      bytes + starts[static_cast<std::size_t>(b)] + skip_b,
+                                      table.length_of(b) - skip_b, ',', '.');
+    }
+};
+
+// What the host's probes find at the start of each line.
+std::vector<std::int32_t> skipped_prefixes(const reference& r, const story_input& s, bool skip) {
+    std::vector<std::int32_t> out(static_cast<std::size_t>(r.table.lines), 0);
+    for (std::int32_t line = 0; skip && line < r.table.lines; ++line) {
+        const std::int32_t from = r.starts[static_cast<std::size_t>(line)];
+        std::int32_t& m = out[static_cast<std::size_t>(line)];
+        while (m < r.table.length_of(line) && listed(s.codes[static_cast<std::size_t>(from + m)]))
+            ++m;
+    }
+    return out;
+}
+
+plain_round time_plain(const std::string& text, const std::vector<std::int32_t>& skipped) {
+    const std::uint64_t t0 = sim::ticks();
+    reference r(text);
+    ordalis::shell_sort(r.order.data(), r.table.lines, [&](std::int32_t a, std::int32_t b) {
+        return r.plain_after(a, skipped[static_cast<std::size_t>(a)], b,
+                             skipped[static_cast<std::size_t>(b)]);
+    });
+    const std::uint64_t t1 = sim::ticks();
+    const std::vector<plain::move> moves = plain::moves_of(r.table);
+    const std::uint64_t t2 = sim::ticks();
+    return {ms(static_cast<double>(t1 - t0)), ms(static_cast<double>(t2 - t1))};
+}
+
+// The answers, the host calls and the text that the module must reproduce, from the first
+// method; with them every comparison of the module's own method is checked against the first's.
+struct expected_run {
+    std::vector<plain::move> moves;
+    std::vector<std::int32_t> probes; // positions of the one-character probe selections
+    std::string sorted;
+    std::vector<std::pair<std::int32_t, std::int32_t>> sample; // pairs compared, for the overhead
+};
+
+expected_run replay(const std::string& text, const story_input& s, bool skip, case_result& out) {
+    expected_run e;
+    reference r(text);
+    const std::vector<std::int32_t> skipped = skipped_prefixes(r, s, skip);
+    ordalis::skip_mode = skip ? 1 : 0;
+    ordalis::line_keys keys(r.bytes, r.table, ',', '.', skip);
+    constexpr std::size_t sample_size = 1 << 20;
+    std::mt19937_64 random(3);
+    real_compare = reinterpret_cast<compare_string_type>(
+        hook_import(GetModuleHandleA(nullptr), "KERNEL32.dll", "CompareStringA",
+                    reinterpret_cast<void*>(&counting_compare)));
+    compare_string_calls = 0;
+    auto probe = [&](std::int32_t line) {
+        const std::int32_t from = r.starts[static_cast<std::size_t>(line)];
+        const std::int32_t m = skipped[static_cast<std::size_t>(line)];
+        const std::int32_t probed = m < r.table.length_of(line) ? m + 1 : m;
+        for (std::int32_t i = 0; i < probed; ++i)
+            e.probes.push_back(from + i);
+    };
+    ordalis::shell_sort(r.order.data(), r.table.lines, [&](std::int32_t a, std::int32_t b) {
+        if (skip) {
+            probe(a);
+            probe(b);
+        }
+        // Reservoir sampling: every pair compared has the same chance to be kept.
+        if (e.sample.size() < sample_size)
+            e.sample.emplace_back(a, b);
+        else if (const std::uint64_t k = random() % (out.comparisons + 1); k < sample_size)
+            e.sample[k] = {a, b};
+        ++out.comparisons;
+        const std::int32_t skip_a = skipped[static_cast<std::size_t>(a)];
+        const std::int32_t skip_b = skipped[static_cast<std::size_t>(b)];
+        const std::uint64_t calls = compare_string_calls;
+        const bool answer = r.plain_after(a, skip_a, b, skip_b);
+        out.plain_compare_string_calls += compare_string_calls - calls;
+        out.differing_answers += keys.belongs_after(a, skip_a, b, skip_b) != answer;
+        return answer;
+    });
+    hook_import(GetModuleHandleA(nullptr), "KERNEL32.dll", "CompareStringA",
+                reinterpret_cast<void*>(real_compare));
+    out.paragraphs = r.table.lines;
+    for (std::int32_t k = 0; k < r.table.lines; ++k) {
+        const std::int32_t line = r.order[static_cast<std::size_t>(k)];
+        e.sorted += text.substr(static_cast<std::size_t>(r.starts[static_cast<std::size_t>(line)]),
+                                static_cast<std::size_t>(r.table.length_of(line)));
+    }
+    e.moves = plain::moves_of(r.table);
+    return e;
+}
+
+// Time of fn() in ticks, the best of `rounds`.
+template <typename F>
+std::uint64_t best_of(int rounds, F fn) {
+    std::uint64_t best = ~0ull;
+    for (int k = 0; k < rounds; ++k) {
+        const std::uint64_t t0 = sim::ticks();
+        fn();
+        best = std::min(best, sim::ticks() - t0);
+    }
+    return best;
+}
+
+// compare_lines against CompareStringA over the same two whole lines, on the sampled pairs.
+double comparison_overhead(const std::string& text, const expected_run& e) {
+    reference r(text);
+    volatile int sink = 0;
+    const int rounds = e.sample.size() > 1000000 ? 3 : 7;
+    const std::uint64_t ours = best_of(rounds, [&] {
+        int n = 0;
+        for (const auto& [a, b] : e.sample)
+            n += r.plain_after(a, 0, b, 0);
+        sink = sink + n;
+    });
+    const std::uint64_t platform = best_of(rounds, [&] {
+        int n = 0;
+        for (const auto& [a, b] : e.sample)
+            n += CompareStringA(
+                LOCALE_USER_DEFAULT, SORT_STRINGSORT,
+                text.data() + r.starts[static_cast<std::size_t>(a)], r.table.length_of(a),
+                text.data() + r.starts[static_cast<std::size_t>(b)], r.table.length_of(b));
+        sink = sink + n;
+    });
+    return platform ? static_cast<double>(ours) / static_cast<double>(platform) : 0;
+}
+
+// The calls of the record from `first` to `last`, both excluded, that the module made.
+std::size_t calls_between(const std::vector<sim::host_call>& calls, std::size_t first,
+                          std::size_t last) {
+    std::size_t n = 0;
+    for (std::size_t i = first + 1; i < last; ++i)
+        n += calls[i].is_host_operation();
+    return n;
+}
+
+// The module's time from the return of call `from` to the start of call `to`, less the host's.
+double module_ticks(const std::vector<sim::host_call>& calls, std::size_t from, std::size_t to) {
+    std::uint64_t inside = 0;
+    for (std::size_t i = from + 1; i < to; ++i)
+        inside += calls[i].leave_tick - calls[i].enter_tick;
+    return static_cast<double>(calls[to].enter_tick - calls[from].leave_tick - inside) -
+           static_cast<double>(calls_between(calls, from, to) + 1) * stamp_overhead_ticks();
+}
+
+void check_run(const sim::host& h, const sim::heap_watch& heap, const expected_run& e,
+               const std::string& text, int round, case_result& out) {
+    auto mismatch = [&](const std::string& what) {
+        out.mismatches.push_back("round " + std::to_string(round + 1) + ": " + what);
+    };
+    std::vector<plain::move> moves;
+    std::vector<std::int32_t> probes;
+    const auto& calls = h.log.calls();
+    bool ordering = false;
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        const sim::host_call& c = calls[i];
+        if (c.operation == "copy_text")
+            ordering = true;
+        else if (c.operation == "free_block")
+            ordering = false;
+        else if (ordering && c.operation == "set_text_selection" && c.args[2] == 0)
+            probes.push_back(static_cast<std::int32_t>(c.args[0]));
+        else if (c.operation == "do_command" && i >= 2 && c.args[0] == 203)
+            moves.push_back({static_cast<std::int32_t>(calls[i - 2].args[0]),
+                             static_cast<std::int32_t>(calls[i - 2].args[1]), -1});
+        else if (c.operation == "do_command" && !moves.empty() && c.args[0] == 205)
+            moves.back().at = static_cast<std::int32_t>(calls[i - 1].args[0]);
+    }
+    if (moves != e.moves)
+        mismatch("cut and paste positions differ from the first method's");
+    if (probes != e.probes)
+        mismatch("probes differ from the first method's");
+    if (h.world.current_box()->text.text() != e.sorted)
+        mismatch("the sorted text differs from the first method's");
+    if (!h.world.module_faults.empty())
+        mismatch("module fault: " + h.world.module_faults.front());
+    out.expected_host_peak = 2 * 120004 + static_cast<std::int64_t>(text.size()) + 1;
+    out.host_peak = h.world.memory.peak_bytes();
+    if (out.host_peak != out.expected_host_peak)
+        mismatch("host memory peak " + std::to_string(out.host_peak));
+    if (!h.world.memory.leaks().empty())
+        mismatch("host memory not given back");
+    if (heap.live_blocks() != 0 || !heap.faults().empty())
+        mismatch("the module's heap memory not given back");
+    out.heap_peak = std::max(out.heap_peak, heap.peak_bytes());
+    out.cut_paste = moves.size();
+    out.probes = probes.size();
+}
+
+module_round time_module(const std::string& module_folder, const bench_case& c,
+                         const story_input& s, const expected_run& e, int round, case_result& out) {
+    sim::host h;
+    h.time_operations = true;
+    const std::string file = module_folder + (c.skip ? "Ordalis_skip.xnt" : "Ordalis.xnt");
+    if (const std::string error = h.load(file); !error.empty()) {
+        out.mismatches.push_back(error);
+        return {};
+    }
+    sim::session session(h);
+    session.start();
+    count_locale_calls(static_cast<HMODULE>(h.module_handle()));
+    sim::heap_watch heap(h.module_handle());
+    h.world.code_names = {{"Bullet", bullet}, {"Numbering", numbering}};
+    sim::text_box& box = session.open(s.text);
+    for (std::size_t i = 0; i < s.codes.size(); ++i)
+        box.text.set_codes(static_cast<std::int32_t>(i), static_cast<std::int32_t>(i + 1),
+                           s.codes[i]);
+    session.select_all();
+    h.log.clear();
+    sim::reset_operation_times();
+    compare_string_calls = map_string_calls = 0;
+    heap.reset_peak();
+
+    const std::uint64_t t0 = sim::ticks();
+    session.choose();
+    const std::uint64_t t1 = sim::ticks();
+    out.compare_string_calls = compare_string_calls;
+    out.sort_key_calls = map_string_calls;
+
+    const auto& calls = h.log.calls();
+    std::size_t copy = 0, freed = 0, finish = 0, host_calls = 0;
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        host_calls += calls[i].is_host_operation();
+        if (calls[i].operation == "copy_text")
+            copy = i;
+        else if (copy && !freed && calls[i].operation == "free_block")
+            freed = i;
+        else if (freed && !finish &&
+                 (calls[i].operation == "delete_text" || calls[i].operation == "xtx_op4"))
+            finish = i;
+    }
+    module_round r;
+    r.command = ms(static_cast<double>(t1 - t0));
+    r.host = ms(static_cast<double>(sim::total_operation_ticks()) +
+                static_cast<double>(host_calls) * stamp_overhead_ticks());
+    r.module = r.command - r.host;
+    r.ordering = ms(module_ticks(calls, copy, freed));
+    r.moves = ms(module_ticks(calls, freed, finish));
+    check_run(h, heap, e, s.text, round, out);
+    return r;
+}
+
+std::int32_t WINAPI do_nothing(std::int32_t x) {
+    return x;
+}
+
+} // namespace
+
+// A host call through a timed entry against a plain call of the same function: what the stamping
+// costs beyond what its stamps enclose.
+double stamp_overhead_ticks() {
+    static const double overhead = [] {
+        using operation = std::int32_t(WINAPI*)(std::int32_t);
+        sim::call_log log;
+        const operation timed = reinterpret_cast<operation>(
+            sim::timed_entry(reinterpret_cast<sim::word>(&do_nothing), "stamp calibration", &log));
+        volatile operation through_stamps = timed, direct = &do_nothing;
+        constexpr int calls = 200000;
+        double best = 1e30;
+        for (int round = 0; round < 7; ++round) {
+            sim::reset_operation_times();
+            const std::uint64_t t0 = sim::ticks();
+            for (int i = 0; i < calls; ++i)
+                through_stamps(i);
+            const std::uint64_t t1 = sim::ticks();
+            const std::uint64_t stamped = sim::total_operation_ticks();
+            for (int i = 0; i < calls; ++i)
+                direct(i);
+            const std::uint64_t t2 = sim::ticks();
+            best = std::min(best, (static_cast<double>(t1 - t0) - static_cast<double>(stamped) -
+                                   static_cast<double>(t2 - t1)) /
+                                      calls);
+        }
+        sim::reset_operation_times();
+        return std::max(best, 0.0);
+    }();
+    return overhead;
+}
+
+std::vector<std::string> sorted_by_first_method(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\r";
+    reference r(text);
+    ordalis::shell_sort(r.order.data(), r.table.lines,
+                        [&](std::int32_t a, std::int32_t b) { return r.plain_after(a, 0, b, 0); });
+    std::vector<std::string> out;
+    for (std::int32_t k = 0; k < r.table.lines; ++k)
+        out.push_back(lines[static_cast<std::size_t>(r.order[static_cast<std::size_t>(k)])]);
+    return out;
+}
+
+case_result run_case(const std::string& module_folder, const bench_case& c, int rounds) {
+    case_result out;
+    out.shape = c.shape;
+    out.skip = c.skip;
+    const story_input s = story_of(c);
+    const expected_run e = replay(s.text, s, c.skip, out);
+    std::vector<std::int32_t> skipped;
+    {
+        const reference r(s.text);
+        skipped = skipped_prefixes(r, s, c.skip);
+    }
+    for (int round = 0; round < rounds; ++round) {
+        out.plain.push_back(time_plain(s.text, skipped));
+        out.now.push_back(time_module(module_folder, c, s, e, round, out));
+    }
+    ordalis::skip_mode = 0;
+    out.comparison_overhead = comparison_overhead(s.text, e);
+    return out;
+}
+
+} // namespace bench

@@ -1,0 +1,58 @@
+// One benchmark case: a text sorted by the first method (the reference, in this process) and by
+// the real Ordalis.xnt in the simulated host, in interleaved rounds, with every check of exactness
+// made on every round: the same answer to every comparison, the same host calls, the same text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+struct bench_case {
+    std::string shape;
+    std::vector<std::string> lines; // without their breaks
+    // Through the skip-name build of the module, with listed codes on the first characters of
+    // some lines (and on every character of a few).
+    bool skip = false;
+};
+
+// Milliseconds of one round, the host's operations taken out of the module's time.
+struct module_round {
+    double command = 0, module = 0, ordering = 0, moves = 0, host = 0;
+};
+struct plain_round {
+    double ordering = 0, moves = 0;
+    double module() const { return ordering + moves; }
+};
+
+struct case_result {
+    std::string shape;
+    bool skip = false;
+    int paragraphs = 0;
+    std::vector<plain_round> plain;
+    std::vector<module_round> now;
+
+    std::uint64_t comparisons = 0;
+    std::uint64_t plain_compare_string_calls = 0;
+    std::uint64_t compare_string_calls = 0, sort_key_calls = 0; // of the module, per round
+    std::uint64_t cut_paste = 0, probes = 0;
+    std::int64_t host_peak = 0, expected_host_peak = 0;
+    std::int64_t heap_peak = 0; // the module's own, from the process heap
+
+    // Exactness, over every round.
+    std::uint64_t differing_answers = 0; // the module's comparison against compare_lines
+    std::vector<std::string> mismatches; // host calls, text, memory: what differed, and where
+    // compare_lines against one CompareStringA over the same two whole lines.
+    double comparison_overhead = 0;
+};
+
+// Host-call stamping that falls outside the stamps, per call: counted as the host's time.
+double stamp_overhead_ticks();
+
+// The lines in the order the first method gives them.
+std::vector<std::string> sorted_by_first_method(const std::vector<std::string>& lines);
+
+case_result run_case(const std::string& module_folder, const bench_case& c, int rounds);
+
+} // namespace bench

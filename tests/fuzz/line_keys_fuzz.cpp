@@ -1,0 +1,68 @@
+// An arbitrary region, separators, skip mode, skipped prefixes and heap refusals through Shell's
+// sort with the line keys: every comparison must answer as compare_lines does, and no key may be
+// read or written outside its memory.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <windows.h>
+
+#include "menu/menu_state.h"
+#include "sort/line_compare.h"
+#include "sort/line_keys.h"
+#include "sort/line_table.h"
+
+namespace {
+
+std::uint32_t refusal_pattern = 0;
+unsigned heap_requests = 0;
+
+bool refuse_by_pattern() {
+    return (refusal_pattern >> (heap_requests++ % 32)) & 1;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 8)
+        return 0;
+    const unsigned char thousands = data[0], decimal = data[1];
+    const bool skip = data[2] & 1;
+    const unsigned char skip_seed = data[3];
+    refusal_pattern = data[4] & 1 ? static_cast<std::uint32_t>(data[5] | data[6] << 8) : 0;
+    heap_requests = 0;
+    refuse_heap_request = &refuse_by_pattern;
+    ordalis::skip_mode = skip ? 1 : 0;
+    std::string region(reinterpret_cast<const char*>(data + 7), size - 7);
+    if (!ordalis::is_paragraph_break(static_cast<unsigned char>(region.back())))
+        region += '\r';
+    // A copy of exactly the region's length, so that AddressSanitizer sees any read past it.
+    const std::vector<unsigned char> text(region.begin(), region.end());
+
+    std::vector<std::int32_t> starts(ordalis::line_table_entries, -1);
+    std::vector<std::int32_t> order(ordalis::line_table_entries, -1);
+    ordalis::line_table t{starts.data(), order.data()};
+    t.build(text.data(), static_cast<std::int32_t>(text.size()));
+    std::vector<std::int32_t> skipped(static_cast<std::size_t>(t.lines), 0);
+    for (std::int32_t line = 0; skip && line < t.lines; ++line)
+        skipped[static_cast<std::size_t>(line)] =
+            (skip_seed + line * 7) % (t.length_of(line) + 2) % (t.length_of(line) + 1);
+    {
+        ordalis::line_keys keys(text.data(), t, thousands, decimal, skip);
+        ordalis::shell_sort(t.line_order, t.lines, [&](std::int32_t a, std::int32_t b) {
+            const std::int32_t sa = skipped[static_cast<std::size_t>(a)];
+            const std::int32_t sb = skipped[static_cast<std::size_t>(b)];
+            const bool plain = ordalis::compare_lines(
+                text.data() + starts[static_cast<std::size_t>(a)] + sa, t.length_of(a) - sa,
+                text.data() + starts[static_cast<std::size_t>(b)] + sb, t.length_of(b) - sb,
+                thousands, decimal);
+            if (keys.belongs_after(a, sa, b, sb) != plain)
+                std::abort();
+            return plain;
+        });
+    }
+    refuse_heap_request = nullptr;
+    return 0;
+}

@@ -1,0 +1,72 @@
+// Sort keys and a heap for the native fuzzing build. The keys order runs as the CompareStringA
+// stand-in does (bytes without ASCII case, then the lengths): two bytes a character, each from 1
+// to 128, and a zero at the end. A run that CompareStringA refuses gets no key either. The heap is
+// malloc's, refusing what the fuzz target says.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+bool (*refuse_heap_request)() = nullptr;
+
+namespace {
+
+DWORD last_error = 0;
+
+unsigned char fold(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u + 32) : u;
+}
+
+bool refused() {
+    return refuse_heap_request && refuse_heap_request();
+}
+
+} // namespace
+
+int LCMapStringA(LCID locale, DWORD flags, const char* source, int length, char* key, int room) {
+    if (locale != LOCALE_USER_DEFAULT || flags != (LCMAP_SORTKEY | SORT_STRINGSORT) ||
+        length == 0 || length < -1 || room < 0)
+        std::abort(); // the module passes these, and "" with -1 for an empty run
+    if (length == -1)
+        length = static_cast<int>(std::strlen(source));
+    if (std::find(source, source + length, '\xFF') != source + length) {
+        last_error = 87;
+        return 0;
+    }
+    const int size = 2 * length + 1;
+    if (room == 0)
+        return size;
+    if (room < size) {
+        last_error = ERROR_INSUFFICIENT_BUFFER;
+        return 0;
+    }
+    for (int i = 0; i < length; ++i) {
+        key[2 * i] = static_cast<char>((fold(source[i]) >> 7) + 1);
+        key[2 * i + 1] = static_cast<char>((fold(source[i]) & 0x7F) + 1);
+    }
+    key[2 * length] = 0;
+    return size;
+}
+
+DWORD GetLastError() {
+    return last_error;
+}
+
+HANDLE GetProcessHeap() {
+    return reinterpret_cast<HANDLE>(0x4EA9);
+}
+
+void* HeapAlloc(HANDLE, DWORD, SIZE_T bytes) {
+    return refused() ? nullptr : std::malloc(bytes);
+}
+
+void* HeapReAlloc(HANDLE, DWORD, void* block, SIZE_T bytes) {
+    return refused() ? nullptr : std::realloc(block, bytes);
+}
+
+BOOL HeapFree(HANDLE, DWORD, void* block) {
+    std::free(block);
+    return 1;
+}

@@ -1,0 +1,205 @@
+// The sort's comparison by line keys against compare_lines, which asks CompareStringA for every
+// pair of text runs: on random lines of every byte, lines that differ in one place, numbers of
+// every length and form, skipped prefixes and both skip modes, the same answer to every pair.
+// ctest runs it once per user locale (Wine takes the locale from LC_ALL); ORDALIS_TEST_LOCALE
+// names the locale the run must have.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "menu/menu_state.h"
+#include "sort/line_compare.h"
+#include "sort/line_keys.h"
+#include "sort/line_table.h"
+
+namespace {
+
+class line_maker {
+public:
+    explicit line_maker(unsigned seed) : random_(seed) {}
+
+    // A line's text, without its break.
+    std::string make() {
+        std::string s;
+        const int pieces = static_cast<int>(random_() % 6);
+        for (int i = 0; i < pieces; ++i)
+            s += piece();
+        return s;
+    }
+
+    // The line again with one change of the kind that leaves most of it equal.
+    std::string vary(std::string s) {
+        const std::size_t at = s.empty() ? 0 : random_() % s.size();
+        switch (random_() % 9) {
+        case 0:
+            return s;
+        case 1: // another case or accent of a letter
+            if (!s.empty())
+                s[at] = static_cast<char>(s[at] ^ (random_() % 2 ? 0x20 : 0x80));
+            return s;
+        case 2: // a character the locale may give no weight
+            return s.insert(at, 1, "\x01\x02\x7f\xad\x1f-'"[random_() % 7]);
+        case 3: // a leading zero or a trailing fraction zero
+            return s.insert(at, random_() % 2 ? "0" : "00");
+        case 4:
+            return s + "0";
+        case 5: // one more or one less digit
+            return random_() % 2 || s.empty() ? s.insert(at, 1, digit()) : s.erase(at, 1);
+        case 6:
+            return s.insert(at, 1, "., "[random_() % 3]);
+        case 7:
+            return s.insert(at, piece());
+        default:
+            return s.empty() ? s : s.erase(at);
+        }
+    }
+
+    char line_break() { return "\x0b\x0c\r\r"[random_() % 4]; }
+    std::mt19937& random() { return random_; }
+
+private:
+    char digit() { return static_cast<char>('0' + random_() % 10); }
+
+    std::string piece() {
+        static const char* words[] = {"item ",
+                                      "Item",
+                                      "caf\xe9",
+                                      "cafe",
+                                      "Cafe",
+                                      "\xe6"
+                                      "ble",
+                                      "aeble",
+                                      "\xc5"
+                                      "se",
+                                      "\xe4"
+                                      "pple",
+                                      "zebra",
+                                      "i\xfd",
+                                      "I\xdd",
+                                      "stra\xdf"
+                                      "e",
+                                      "co-op",
+                                      "coop",
+                                      "ch",
+                                      "h",
+                                      "\xe8",
+                                      "\xdf",
+                                      " - "};
+        std::string s;
+        switch (random_() % 8) {
+        case 0:
+        case 1:
+            return words[random_() % std::size(words)];
+        case 2: { // any byte but a paragraph break
+            const int n = 1 + static_cast<int>(random_() % 4);
+            for (int i = 0; i < n; ++i) {
+                unsigned char c;
+                do
+                    c = static_cast<unsigned char>(random_() % 256);
+                while (ordalis::is_paragraph_break(c));
+                s += static_cast<char>(c);
+            }
+            return s;
+        }
+        case 3: { // digits with separators
+            const int n = 1 + static_cast<int>(random_() % 9);
+            for (int i = 0; i < n; ++i)
+                s += random_() % 5 ? std::string(1, digit()) : std::string(1, ",. "[random_() % 3]);
+            return s;
+        }
+        case 4: // a number beyond any fixed width: 250 to 300 digits
+            s.assign(250 + random_() % 51, '9');
+            s[random_() % s.size()] = digit();
+            return s;
+        case 5:
+            return std::string(random_() % 4, '0') + std::to_string(random_() % 100000);
+        case 6:
+            return std::to_string(random_() % 1000) + "." + std::to_string(random_() % 1000);
+        default:
+            return " ";
+        }
+    }
+
+    std::mt19937 random_;
+};
+
+struct separators {
+    unsigned char thousands, decimal;
+};
+
+class SortKeys : public testing::Test {
+protected:
+    void SetUp() override {
+        if (const char* expected = std::getenv("ORDALIS_TEST_LOCALE")) {
+            wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
+            GetUserDefaultLocaleName(name, LOCALE_NAME_MAX_LENGTH);
+            char narrow[LOCALE_NAME_MAX_LENGTH] = {};
+            WideCharToMultiByte(CP_ACP, 0, name, -1, narrow, sizeof narrow, nullptr, nullptr);
+            ASSERT_STREQ(narrow, expected) << "the user locale this run is for";
+        }
+    }
+    void TearDown() override { ordalis::skip_mode = 0; }
+};
+
+TEST_F(SortKeys, AnswerAsCompareLinesInEveryPair) {
+    const separators choices[] = {{',', '.'}, {'.', ','}, {' ', ','}, {'.', '.'}, {'a', '0'}};
+    line_maker maker(20260514);
+    for (const separators seps : choices) {
+        for (const bool skip : {false, true}) {
+            SCOPED_TRACE(std::string("separators '") + static_cast<char>(seps.thousands) + "' '" +
+                         static_cast<char>(seps.decimal) + "'" + (skip ? ", skip mode" : ""));
+            ordalis::skip_mode = skip ? 1 : 0;
+            // Groups of lines that differ in one place, so that many pairs go deep.
+            std::string text;
+            while (text.size() < 60000) {
+                const std::string base = maker.make();
+                for (int k = 0; k < 4; ++k)
+                    text += maker.vary(base) + maker.line_break();
+            }
+            std::vector<std::int32_t> starts(ordalis::line_table_entries);
+            std::vector<std::int32_t> order(ordalis::line_table_entries);
+            ordalis::line_table table{starts.data(), order.data()};
+            const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+            table.build(bytes, static_cast<std::int32_t>(text.size()));
+            // Skipped prefixes as a host might report them: none, some, or the whole line.
+            std::vector<std::int32_t> skipped(static_cast<std::size_t>(table.lines), 0);
+            for (std::int32_t line = 0; skip && line < table.lines; ++line) {
+                const std::int32_t length = table.length_of(line);
+                const unsigned kind = maker.random()() % 8;
+                skipped[static_cast<std::size_t>(line)] = kind == 0 ? length
+                                                          : kind < 3
+                                                              ? std::min<std::int32_t>(kind, length)
+                                                              : 0;
+            }
+            ordalis::line_keys keys(bytes, table, seps.thousands, seps.decimal, skip);
+            for (int k = 0; k < 40000; ++k) {
+                const auto n = static_cast<unsigned>(table.lines);
+                const auto a = static_cast<std::int32_t>(maker.random()() % n);
+                const auto b = maker.random()() % 2
+                                   ? static_cast<std::int32_t>(maker.random()() % n)
+                                   : std::min<std::int32_t>(table.lines - 1, a + 1);
+                const std::int32_t sa = skipped[static_cast<std::size_t>(a)];
+                const std::int32_t sb = skipped[static_cast<std::size_t>(b)];
+                const bool expected = ordalis::compare_lines(
+                    bytes + starts[static_cast<std::size_t>(a)] + sa, table.length_of(a) - sa,
+                    bytes + starts[static_cast<std::size_t>(b)] + sb, table.length_of(b) - sb,
+                    seps.thousands, seps.decimal);
+                ASSERT_EQ(keys.belongs_after(a, sa, b, sb), expected)
+                    << "lines " << a << " and " << b << ": '"
+                    << text.substr(static_cast<std::size_t>(starts[static_cast<std::size_t>(a)]),
+                                   static_cast<std::size_t>(table.length_of(a)))
+                    << "' against '"
+                    << text.substr(static_cast<std::size_t>(starts[static_cast<std::size_t>(b)]),
+                                   static_cast<std::size_t>(table.length_of(b)))
+                    << "'";
+            }
+        }
+    }
+}
+
+} // namespace

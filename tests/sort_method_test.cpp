@@ -1,0 +1,330 @@
+// The sort's comparison method through the real Ordalis.xnt: lines are compared by keys made once,
+// and wherever a key cannot be made (the platform refuses or returns a malformed key, the heap
+// refuses memory, the host reports another skipped prefix than before) those lines are compared
+// the plain way. Whatever happens to the keys, the run is the same: every host call with its
+// arguments, the text, and the module's heap memory given back.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "heap_watch.h"
+#include "host_abi.h"
+#include "import_hook.h"
+#include "sort_fixture.h"
+
+namespace {
+
+using map_string_type = int(WINAPI*)(LCID, DWORD, LPCSTR, int, LPSTR, int);
+using compare_string_type = int(WINAPI*)(LCID, DWORD, LPCSTR, int, LPCSTR, int);
+map_string_type platform_map;
+compare_string_type platform_compare;
+std::size_t compare_string_calls, map_calls;
+
+int WINAPI counted_compare(LCID l, DWORD f, LPCSTR a, int na, LPCSTR b, int nb) {
+    ++compare_string_calls;
+    return platform_compare(l, f, a, na, b, nb);
+}
+
+bool holds(LPCSTR s, int n, char c) {
+    return n > 0 && std::string(s, static_cast<std::size_t>(n)).find(c) != std::string::npos;
+}
+
+// Stand-ins for LCMapStringA, each failing in its own way.
+int WINAPI refuses(LCID, DWORD, LPCSTR, int, LPSTR, int) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+}
+int WINAPI refuses_runs_with_x(LCID l, DWORD f, LPCSTR s, int n, LPSTR key, int room) {
+    if (holds(s, n, 'x'))
+        return refuses(l, f, s, n, key, room);
+    return platform_map(l, f, s, n, key, room);
+}
+// Every other key asked for does not fit the room offered; asked for its size, the platform
+// answers.
+int WINAPI too_small_every_other(LCID l, DWORD f, LPCSTR s, int n, LPSTR key, int room) {
+    if (room > 0 && map_calls++ % 2 == 0) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return 0;
+    }
+    return platform_map(l, f, s, n, key, room);
+}
+int WINAPI too_small_and_no_size(LCID, DWORD, LPCSTR, int, LPSTR, int room) {
+    SetLastError(room > 0 ? ERROR_INSUFFICIENT_BUFFER : ERROR_INVALID_PARAMETER);
+    return 0;
+}
+// Keys of runs with an 'e' come back with a zero byte before their end.
+int WINAPI zero_inside_runs_with_e(LCID l, DWORD f, LPCSTR s, int n, LPSTR key, int room) {
+    const int size = platform_map(l, f, s, n, key, room);
+    if (size > 1 && key && holds(s, n, 'e'))
+        key[0] = 0;
+    return size;
+}
+
+// Lines of every kind: text, numbers, lines that begin with digits, and lines whose keys are far
+// longer than their text (each of these letters has a key of about six bytes), so that the keys
+// outgrow their first block.
+std::string mixed_story() {
+    const char* lines[] = {"pear 12",    "Apple",      "item 10",  "item 9",  "5 apples",
+                           "apples",     "caf\xe9",    "cafe",     "x-ray 3", "exit 2.50",
+                           "exit 2.5",   "007",        "7",        "1,000",   "999.9",
+                           "\xe4pple",   "zebra 1",    "Zebra 01", "",        "  space",
+                           "mixed 1x2e", "text 3 x 4", "2 e 1",    "b",       "a"};
+    std::string s;
+    for (int round = 0; round < 3; ++round) {
+        for (const char* line : lines)
+            s += std::string(line) + (round ? " " + std::to_string(round) : "") + "\r";
+        for (int k = 0; k < 12; ++k) {
+            std::string heavy;
+            for (int i = 0; i < 90; ++i)
+                heavy += "\xc6\x8c\xde"[(i * 7 + k + round) % 3];
+            s += heavy + std::to_string(k * 37 % 11) + (k % 2 ? "x" : "e") + "\r";
+        }
+    }
+    return s;
+}
+
+// The run as the host saw it: every call with its arguments, addresses left out.
+std::vector<std::string> calls_of(const sim::call_log& log) {
+    static const std::set<std::string> with_addresses = {
+        "allocate_block",  "allocate_buffer",   "free_block",
+        "copy_text",       "get_number_format", "release_number_format",
+        "get_current_box", "get_document_view", "set_current_view"};
+    std::vector<std::string> out;
+    for (const sim::host_call& c : log.calls())
+        out.push_back(with_addresses.count(c.operation) ? c.operation : c.to_string());
+    return out;
+}
+
+struct run_record {
+    std::vector<std::string> calls;
+    std::string text;
+    std::size_t compare_string_calls = 0;
+    int heap_requests = 0;
+};
+
+class SortMethod : public test::SortThroughMenu {
+protected:
+    void SetUp() override {
+        start(module_file());
+        module = static_cast<HMODULE>(host.module_handle());
+        platform_map = reinterpret_cast<map_string_type>(
+            imported_function(module, "KERNEL32.dll", "LCMapStringA"));
+        platform_compare = reinterpret_cast<compare_string_type>(hook_import(
+            module, "KERNEL32.dll", "CompareStringA", reinterpret_cast<void*>(&counted_compare)));
+        ASSERT_NE(platform_map, nullptr);
+        ASSERT_NE(platform_compare, nullptr);
+        heap.emplace(module);
+    }
+    void TearDown() override {
+        EXPECT_EQ(heap->faults(), std::vector<std::string>{});
+        heap.reset();
+        SortThroughMenu::TearDown();
+    }
+    virtual const char* module_file() const { return "Ordalis.xnt"; }
+
+    // Sorts the whole of `text`, with `map` in place of LCMapStringA and the heap refusing the
+    // run's requests `refusals` (from 1), the characters given `codes` when there are any.
+    run_record run(const std::string& text, map_string_type map = nullptr,
+                   const std::set<int>& refusals = {}, const std::u16string& codes = {}) {
+        hook_import(module, "KERNEL32.dll", "LCMapStringA",
+                    reinterpret_cast<void*>(map ? map : platform_map));
+        heap->refuse.clear();
+        for (int n : refusals)
+            heap->refuse.insert(heap->requests() + n);
+        const int requests = heap->requests();
+        compare_string_calls = map_calls = 0;
+        sim::text_box& box = session.open(text);
+        for (std::size_t i = 0; i < codes.size(); ++i)
+            box.text.set_codes(static_cast<std::int32_t>(i), static_cast<std::int32_t>(i + 1),
+                               codes[i]);
+        session.select_all();
+        choose();
+        hook_import(module, "KERNEL32.dll", "LCMapStringA", reinterpret_cast<void*>(platform_map));
+        EXPECT_EQ(heap->live_blocks(), 0u) << "the module's heap memory given back";
+        return {calls_of(host.log), box.text.text(), compare_string_calls,
+                heap->requests() - requests};
+    }
+
+    HMODULE module = nullptr;
+    std::optional<sim::heap_watch> heap;
+};
+
+TEST_F(SortMethod, KeysTakeThePlaceOfTheLocaleCalls) {
+    const run_record keyed = run(mixed_story());
+    EXPECT_EQ(keyed.compare_string_calls, 0u);
+    EXPECT_GE(keyed.heap_requests, 3) << "the keys outgrew their first block";
+    const run_record plain = run(mixed_story(), &refuses);
+    EXPECT_GT(plain.compare_string_calls, 0u);
+    EXPECT_EQ(plain.calls, keyed.calls);
+    EXPECT_EQ(plain.text, keyed.text);
+}
+
+constexpr const char* product = "Ordalis.xnt";
+// In skip mode, with no name that has a code: no line is probed, but a line that begins with a
+// digit still goes after one that begins with text.
+constexpr const char* skip_build = "Ordalis_skip.xnt";
+
+struct key_fault {
+    const char* name;
+    map_string_type map;    // in place of LCMapStringA, or none
+    std::set<int> refusals; // heap requests of the run refused, from 1
+    bool some_lines_plain;  // whether some lines are then compared with CompareStringA
+    const char* module = product;
+};
+
+void PrintTo(const key_fault& f, std::ostream* os) {
+    *os << f.name;
+}
+
+std::set<int> from(int first) {
+    std::set<int> s;
+    for (int n = first; n < first + 64; ++n)
+        s.insert(n);
+    return s;
+}
+
+const key_fault key_faults[] = {
+    {"PlatformRefusesEveryKey", &refuses, {}, true},
+    {"PlatformRefusesSomeRuns", &refuses_runs_with_x, {}, true},
+    {"RoomTooSmallThenAskedForTheSize", &too_small_every_other, {}, false},
+    {"RoomTooSmallAndNoSize", &too_small_and_no_size, {}, true},
+    {"KeyWithAZeroBeforeItsEnd", &zero_inside_runs_with_e, {}, true},
+    {"HeapRefusesTheIndex", nullptr, {1}, true},
+    {"HeapRefusesTheKeys", nullptr, {2}, true},
+    {"HeapRefusesOneGrowth", nullptr, {3}, true},
+    {"HeapRefusesEveryGrowth", nullptr, from(3), true},
+    {"SkipModeKeys", nullptr, {}, false, skip_build},
+    {"SkipModePlatformRefusesSomeRuns", &refuses_runs_with_x, {}, true, skip_build},
+    {"SkipModeHeapRefusesTheKeys", nullptr, {2}, true, skip_build},
+};
+
+class KeyFault : public SortMethod, public testing::WithParamInterface<key_fault> {
+protected:
+    const char* module_file() const override { return GetParam().module; }
+};
+
+TEST_P(KeyFault, TheRunIsTheSame) {
+    const key_fault& f = GetParam();
+    const run_record keyed = run(mixed_story());
+    const run_record faulted = run(mixed_story(), f.map, f.refusals);
+    EXPECT_EQ(faulted.calls, keyed.calls);
+    EXPECT_EQ(faulted.text, keyed.text);
+    EXPECT_EQ(faulted.compare_string_calls > 0, f.some_lines_plain);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, KeyFault, testing::ValuesIn(key_faults), test::param_name());
+
+// The keys outgrow their first block just where a number's bytes go, and the heap refuses them
+// more room: the first line's key fills most of the first block, which holds four bytes a
+// character and 16 a line, and the second line's number does not fit in what is left.
+TEST_F(SortMethod, HeapRefusesRoomForANumber) {
+    const std::string heavy(400, '\xc6');
+    const std::string first = heavy + "\r";
+    char key[4096];
+    const int heavy_key =
+        platform_map(LOCALE_USER_DEFAULT, LCMAP_SORTKEY | SORT_STRINGSORT, first.data(),
+                     static_cast<int>(first.size()), key, sizeof key);
+    const int empty_key =
+        platform_map(LOCALE_USER_DEFAULT, LCMAP_SORTKEY | SORT_STRINGSORT, "", -1, key, sizeof key);
+    ASSERT_GT(heavy_key, 0);
+    // With m digits, the first block holds 4 * (401 + m + 1) + 32 bytes; the empty first run's
+    // key must fit in what the heavy key leaves, with its 16 bytes of room, and the number's
+    // m + 6 must not.
+    const int base = 4 * (401 + 1) + 32;
+    const int digits = (heavy_key + 16 - base + 3) / 4;
+    ASSERT_GE(digits, 1);
+    ASSERT_GT(heavy_key + empty_key + digits + 6, base + 4 * digits);
+    const std::string text = first + std::string(static_cast<std::size_t>(digits), '7') + "\r";
+    const run_record keyed = run(text);
+    const run_record refused = run(text, nullptr, from(3));
+    EXPECT_EQ(heap->refused(), 1);
+    EXPECT_GT(refused.compare_string_calls, 0u);
+    EXPECT_EQ(refused.calls, keyed.calls);
+    EXPECT_EQ(refused.text, keyed.text);
+}
+
+// Stories whose order turns on what the keys encode, with the order they must come out in.
+struct keyed_order {
+    const char* name;
+    std::string text, sorted;
+    const char* module = product;
+    std::u16string codes = {}; // bullets, for the skip-name build
+};
+
+void PrintTo(const keyed_order& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const keyed_order keyed_orders[] = {
+    // The empty first run of a line that begins with a digit sorts before "apples".
+    {"ALeadingDigitWithoutSkipMode", "apples\r5 apples\r", "5 apples\rapples\r"},
+    {"EqualValuesTheShorterLineFirst", "007\r7\r1.50\r1.5\r", "1.5\r1.50\r7\r007\r"},
+    {"FractionsByValue", "1.5\r1.05\r1.499\r", "1.05\r1.499\r1.5\r"},
+    {"NumbersBeyondEveryWidth",
+     std::string(300, '9') + "\r1" + std::string(300, '0') + "\r" + std::string(299, '9') + "\r",
+     std::string(299, '9') + "\r" + std::string(300, '9') + "\r1" + std::string(300, '0') + "\r"},
+    {"ThenTheTextAfterThem", "12 b\r012 a\r", "012 a\r12 b\r"},
+    {"SkipModeALeadingDigitGoesAfterText", "5 apples\rapples\r", "apples\r5 apples\r", skip_build},
+    {"SkipModeAWholeLineSkippedGoesFirst", "b\rzz\ra\r", "zz\ra\rb\r", skip_build,
+     u"\1\1\7\7\7\1\1"},
+    {"SkipModeThenTheRest", "c\rxb\ra\r", "a\rxb\rc\r", skip_build, u"\1\1\7\1\1\1\1"},
+};
+
+class KeyedOrder : public SortMethod, public testing::WithParamInterface<keyed_order> {
+protected:
+    void SetUp() override {
+        host.world.code_names = {{"Bullet", 7}};
+        SortMethod::SetUp();
+    }
+    const char* module_file() const override { return GetParam().module; }
+};
+
+TEST_P(KeyedOrder, ComesOutInOrder) {
+    const run_record keyed = run(GetParam().text, nullptr, {}, GetParam().codes);
+    EXPECT_EQ(keyed.text, GetParam().sorted);
+    EXPECT_EQ(keyed.compare_string_calls, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stories, KeyedOrder, testing::ValuesIn(keyed_orders), test::param_name());
+
+// A host whose probes now and then answer a listed code where the character has none, so that a
+// line measures otherwise from one comparison to the next.
+constexpr char16_t bullet = 7;
+int probes_answered;
+
+sim::word HOST_API changing_selection_code(void*, std::int32_t, std::int32_t, std::int32_t) {
+    const sim::text_box* box = sim::host::current().world.current_box();
+    return ++probes_answered % 5 == 0 ? bullet : box->text.code_at(box->selection_start);
+}
+
+class ChangingProbes : public SortMethod {
+protected:
+    void SetUp() override {
+        constexpr std::int32_t get_selection_code = 856;
+        host.implement(get_selection_code, reinterpret_cast<sim::word>(&changing_selection_code));
+        host.world.code_names = {{"Bullet", bullet}};
+        SortMethod::SetUp();
+    }
+    const char* module_file() const override { return "Ordalis_skip.xnt"; }
+};
+
+TEST_F(ChangingProbes, ALineMeasuredOtherwiseIsComparedThePlainWay) {
+    const std::string text = mixed_story();
+    std::u16string codes(text.size(), 1);
+    for (std::size_t i = 0; i < codes.size(); i += 3)
+        codes[i] = bullet;
+    probes_answered = 0;
+    const run_record keyed = run(text, nullptr, {}, codes);
+    probes_answered = 0;
+    const run_record plain = run(text, &refuses, {}, codes);
+    EXPECT_GT(keyed.compare_string_calls, 0u);
+    EXPECT_EQ(keyed.calls, plain.calls);
+    EXPECT_EQ(keyed.text, plain.text);
+}
+
+} // namespace
