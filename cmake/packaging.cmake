@@ -10,12 +10,6 @@ endif()
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 set(ORDALIS_PACKAGE_NAME Ordalis-${ORDALIS_VERSION_TEXT}-win32)
-set(ORDALIS_PROCESSOR_NOTE "")
-if(ORDALIS_NEEDS_SSE2)
-    string(CONCAT ORDALIS_PROCESSOR_NOTE " The processor must have SSE2,\n"
-           "as every processor that runs Windows 8 or later has; on older versions of Windows,\n"
-           "some processors made before 2005 lack it.")
-endif()
 # Windows users read these with Notepad: Windows line ends, in the filled-in values too (which
 # configure_file's NEWLINE_STYLE leaves as they are).
 function(ordalis_windows_text source target)
