@@ -1,7 +1,5 @@
 // The text of the current box: selection, characters, positions, copying, typing, deleting, and
 // the cut (203) and paste (205) commands.
-#include <cstring>
-
 #include "operations.h"
 #include "simulator.h"
 
@@ -84,10 +82,8 @@ word HOST_API copy_text(story* handle, std::int32_t start, std::int32_t length, 
     story* s = story_of(handle, "copy_text");
     if (!buffer)
         the_world().fault("copy_text: null buffer");
-    else if (s && check_range(*s, start, start + length, "copy_text")) {
-        const styled_text piece = s->range(start, start + length);
-        std::memcpy(buffer, piece.text.data(), piece.text.size());
-    }
+    else if (s && check_range(*s, start, start + length, "copy_text"))
+        s->copy_text(start, start + length, buffer);
     return 0;
 }
 
