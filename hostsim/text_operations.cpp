@@ -163,6 +163,7 @@ word HOST_API do_command(std::int32_t command) {
         if (box->selection_end != p)
             box->text.cut(p, box->selection_end); // pasting replaces a selection
         box->text.insert(p, *the_world().cut_buffer);
+        the_world().last_paste = p;
         box->selection_start = box->selection_end =
             p + static_cast<std::int32_t>(the_world().cut_buffer->text.size());
     } else {

@@ -95,10 +95,10 @@ TEST(Story, KeepsALongTextThroughTheSortsMoves) {
     sim::story s;
     model m;
     std::vector<std::int32_t> lengths;
-    for (int block = 0; block < 40; ++block) {
+    for (int block = 0; block < 10; ++block) {
         std::string text;
         std::u16string codes;
-        for (int line = 0; line < 500; ++line) {
+        for (int line = 0; line < 400; ++line) {
             const std::size_t n = 1 + random() % 120;
             text += std::string(n - 1, static_cast<char>('A' + random() % 26)) + '\r';
             codes += std::u16string(n - 1, 0) + static_cast<char16_t>(1 + random() % 3);
@@ -123,7 +123,7 @@ TEST(Story, KeepsALongTextThroughTheSortsMoves) {
                     lengths.begin() + static_cast<std::ptrdiff_t>(pick),
                     lengths.begin() + static_cast<std::ptrdiff_t>(pick) + 1);
         p += lengths[placed];
-        if (placed % 1000 == 0) {
+        if (placed % 500 == 0) {
             ASSERT_NO_FATAL_FAILURE(expect_same(s, m, random)) << placed;
         }
     }

@@ -1,0 +1,40 @@
+// A line on standard error that tells how a long sort is going: shown after a second, brought up
+// to date every second, and wiped when the sort ends. The module runs on the program's thread;
+// this line is written from a thread of its own, which reads only where the last paste went.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string_view>
+#include <thread>
+
+namespace sim {
+
+class progress_line {
+public:
+    using writer = std::function<void(std::string_view)>;
+    // The sort works on start..end of the story, `paragraphs` of them; `last_paste` is where the
+    // host put the last line it pasted.
+    progress_line(writer write, const std::atomic<std::int32_t>& last_paste, std::int32_t start,
+                  std::int32_t end, std::int64_t paragraphs);
+    progress_line(const progress_line&) = delete;
+    progress_line& operator=(const progress_line&) = delete;
+    ~progress_line();
+
+private:
+    void run();
+
+    writer write_;
+    const std::atomic<std::int32_t>& last_paste_;
+    std::int32_t start_, end_;
+    std::int64_t paragraphs_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
+} // namespace sim
