@@ -197,7 +197,7 @@ program_result run(const std::vector<std::string>& args, const program_io& io) {
         {
             std::optional<progress_line> progress;
             if (io.progress)
-                progress.emplace(io.progress, h.world.last_paste, from, to,
+                progress.emplace(io.progress, io.progress_every, h.world.last_paste, from, to,
                                  std::min(paragraphs, module_sort_limit));
             s.choose();
         }

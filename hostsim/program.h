@@ -1,6 +1,7 @@
 // The hostsim program: sorts a text file through a real extension module in the simulated host.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,7 @@ struct program_io {
     std::function<bool(std::string_view bytes, std::string& error)> write_output;
     // A terminal's standard error, for the progress of a long sort; none for no progress line.
     std::function<void(std::string_view)> progress;
+    std::chrono::milliseconds progress_every{1000};
 };
 
 // args in UTF-8, as after the program name. Writes an output file itself when asked to (-o).

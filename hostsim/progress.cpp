@@ -5,9 +5,10 @@
 
 namespace sim {
 
-progress_line::progress_line(writer write, const std::atomic<std::int32_t>& last_paste,
-                             std::int32_t start, std::int32_t end, std::int64_t paragraphs)
-    : write_(std::move(write)), last_paste_(last_paste), start_(start), end_(end),
+progress_line::progress_line(writer write, std::chrono::milliseconds every,
+                             const std::atomic<std::int32_t>& last_paste, std::int32_t start,
+                             std::int32_t end, std::int64_t paragraphs)
+    : write_(std::move(write)), every_(every), last_paste_(last_paste), start_(start), end_(end),
       paragraphs_(paragraphs), thread_([this] { run(); }) {}
 
 progress_line::~progress_line() {
@@ -22,9 +23,13 @@ progress_line::~progress_line() {
 void progress_line::run() {
     std::unique_lock<std::mutex> lock(mutex_);
     std::size_t shown = 0;
-    for (int seconds = 1;; ++seconds) {
-        if (wake_.wait_for(lock, std::chrono::seconds(1), [this] { return done_; }))
+    const auto started = std::chrono::steady_clock::now();
+    for (;;) {
+        if (wake_.wait_for(lock, every_, [this] { return done_; }))
             break;
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
+                                 std::chrono::steady_clock::now() - started)
+                                 .count();
         std::string line = "hostsim: sorting " + std::to_string(paragraphs_) +
                            " paragraphs: " + std::to_string(seconds) + " s, ";
         const std::int32_t paste = last_paste_.load();

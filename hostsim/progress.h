@@ -1,9 +1,11 @@
-// A line on standard error that tells how a long sort is going: shown after a second, brought up
-// to date every second, and wiped when the sort ends. The module runs on the program's thread;
-// this line is written from a thread of its own, which reads only where the last paste went.
+// A line on standard error that tells how a long sort is going: shown after a while (a second),
+// brought up to date as often, and wiped when the sort ends. The module runs on the program's
+// thread; this line is written from a thread of its own, which reads only where the last paste
+// went.
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -18,8 +20,9 @@ public:
     using writer = std::function<void(std::string_view)>;
     // The sort works on start..end of the story, `paragraphs` of them; `last_paste` is where the
     // host put the last line it pasted.
-    progress_line(writer write, const std::atomic<std::int32_t>& last_paste, std::int32_t start,
-                  std::int32_t end, std::int64_t paragraphs);
+    progress_line(writer write, std::chrono::milliseconds every,
+                  const std::atomic<std::int32_t>& last_paste, std::int32_t start, std::int32_t end,
+                  std::int64_t paragraphs);
     progress_line(const progress_line&) = delete;
     progress_line& operator=(const progress_line&) = delete;
     ~progress_line();
@@ -28,6 +31,7 @@ private:
     void run();
 
     writer write_;
+    std::chrono::milliseconds every_;
     const std::atomic<std::int32_t>& last_paste_;
     std::int32_t start_, end_;
     std::int64_t paragraphs_;
