@@ -2,7 +2,7 @@
 # these commands may run at once, from any folder: builds take turns, and the Wine server is
 # shared and never stopped here.
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=$root/build/wine
+build=${ORDALIS_BUILD_DIR:-$root/build/wine}
 
 # Builds (arguments go to cmake --build). One build at a time, through a lock in the build
 # folder; a build folder already configured costs one up-to-date check instead of the set-up
