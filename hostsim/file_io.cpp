@@ -177,32 +177,55 @@ bool read_input(const std::string& path, std::string& bytes, std::string& error)
     return true;
 }
 
-bool write_file_replacing(const std::string& path, std::string_view bytes, std::string& error) {
-    const std::wstring target = verbatim_path(to_utf16(path));
-    if (is_folder(target)) {
-        error = "cannot write " + path + ": it is a folder";
-        return false;
+replacing_file::replacing_file(const std::string& path)
+    : path_(path), target_(verbatim_path(to_utf16(path))), handle_(INVALID_HANDLE_VALUE) {
+    if (is_folder(target_)) {
+        error_ = "cannot write " + path + ": it is a folder";
+        return;
     }
     static std::atomic<unsigned> serial{0};
-    const std::wstring temporary = target.substr(0, target.find_last_of(L'\\') + 1) + L".hostsim-" +
-                                   std::to_wstring(GetCurrentProcessId()) + L"-" +
-                                   std::to_wstring(++serial) + L".tmp";
-    file_handle file(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.ok()) {
-        error = failure("write", path);
-        return false;
+    temporary_ = target_.substr(0, target_.find_last_of(L'\\') + 1) + L".hostsim-" +
+                 std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++serial) +
+                 L".tmp";
+    handle_ = CreateFileW(temporary_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                          FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle_ == INVALID_HANDLE_VALUE) {
+        error_ = failure("write", path_);
+        temporary_.clear();
     }
-    const bool written = write_all(file.get(), bytes) && FlushFileBuffers(file.get()) &&
-                         file.close() &&
-                         MoveFileExW(temporary.c_str(), target.c_str(),
-                                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    if (!written) {
-        error = failure("write", path);
-        file.close();
-        DeleteFileW(temporary.c_str());
-    }
-    return written;
+}
+
+replacing_file::~replacing_file() {
+    if (handle_ != INVALID_HANDLE_VALUE)
+        CloseHandle(handle_);
+    if (!committed_ && !temporary_.empty())
+        DeleteFileW(temporary_.c_str());
+}
+
+bool replacing_file::fail() {
+    if (error_.empty())
+        error_ = failure("write", path_);
+    return false;
+}
+
+bool replacing_file::write(std::string_view bytes) {
+    if (handle_ == INVALID_HANDLE_VALUE || !error_.empty())
+        return fail();
+    return write_all(handle_, bytes) || fail();
+}
+
+bool replacing_file::commit() {
+    if (handle_ == INVALID_HANDLE_VALUE || !error_.empty())
+        return fail();
+    const bool flushed = FlushFileBuffers(handle_);
+    const bool closed = CloseHandle(handle_);
+    handle_ = INVALID_HANDLE_VALUE;
+    if (!flushed || !closed ||
+        !MoveFileExW(temporary_.c_str(), target_.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return fail();
+    committed_ = true;
+    return true;
 }
 
 bool write_standard(unsigned long which, std::string_view bytes, std::string& error) {

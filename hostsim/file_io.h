@@ -16,9 +16,29 @@ std::wstring verbatim_path(std::wstring_view path);
 // Reads a whole file, or standard input for "-". On failure: false and the reason.
 bool read_input(const std::string& path, std::string& bytes, std::string& error);
 
-// Writes a file whole or not at all: into a new file beside `path`, flushed and closed, then
-// renamed over `path`. On failure the temporary file is gone and an existing `path` is as it was.
-bool write_file_replacing(const std::string& path, std::string_view bytes, std::string& error);
+// A file written whole or not at all: into a new file beside `path`, then, at commit(), flushed,
+// closed and renamed over `path`. Until then, and on every failure, an existing `path` is as it
+// was; a file never committed is removed.
+class replacing_file {
+public:
+    explicit replacing_file(const std::string& path);
+    replacing_file(const replacing_file&) = delete;
+    replacing_file& operator=(const replacing_file&) = delete;
+    ~replacing_file();
+
+    bool write(std::string_view bytes);
+    bool commit();
+    const std::string& error() const { return error_; } // after a failed write or commit
+
+private:
+    bool fail();
+
+    std::string path_;
+    std::wstring target_, temporary_;
+    void* handle_;
+    bool committed_ = false;
+    std::string error_;
+};
 
 // Writes all of `bytes` to standard output or standard error (STD_OUTPUT_HANDLE, ...); a console
 // is given the text as UTF-16, anything else the bytes as they are.

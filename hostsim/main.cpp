@@ -25,8 +25,7 @@ int wmain(int argc, wchar_t** argv) {
         return sim::read_input("-", bytes, error);
     };
     io.write_output = [](std::string_view bytes, std::string& error) {
-        return sim::write_standard(STD_OUTPUT_HANDLE, bytes, error) &&
-               sim::close_standard_output(error);
+        return sim::write_standard(STD_OUTPUT_HANDLE, bytes, error);
     };
     if (is_terminal(STD_ERROR_HANDLE))
         io.progress = [](std::string_view line) {
@@ -36,6 +35,11 @@ int wmain(int argc, wchar_t** argv) {
     sim::program_result r = sim::run_program(args, io);
     std::string error;
     if (!r.out.empty() && !sim::write_standard(STD_OUTPUT_HANDLE, r.out, error)) {
+        r.err += "hostsim: " + error + "\n";
+        r.status = sim::exit_trouble;
+    }
+    // The last writes may fail only when the output is closed.
+    if (r.status == 0 && !sim::close_standard_output(error)) {
         r.err += "hostsim: " + error + "\n";
         r.status = sim::exit_trouble;
     }

@@ -157,7 +157,7 @@ program_result run(const std::vector<std::string>& args, const program_io& io) {
     file_format format;
     if (!file_to_story(bytes, locale.code_page, text, format, error))
         return fail(name + ": " + error, trouble);
-    bytes = std::string();
+    std::string().swap(bytes); // gone before the module's copy of the text comes
     if (o.stats)
         times.read = ticks() - t0;
 
@@ -206,11 +206,21 @@ program_result run(const std::vector<std::string>& args, const program_io& io) {
             times.host = total_operation_ticks();
             t0 = ticks();
         }
-        const std::string result = story_to_file(box.text, locale.code_page, format);
-        const bool written =
-            o.output.empty() || o.output == "-"
-                ? (io.write_output ? io.write_output(result, error) : (r.out = result, true))
-                : write_file_replacing(o.output, result, error);
+        bool written = false;
+        if (o.output.empty() || o.output == "-") {
+            written = story_to_file(box.text, locale.code_page, format, [&](std::string_view part) {
+                if (io.write_output)
+                    return io.write_output(part, error);
+                r.out += part;
+                return true;
+            });
+        } else {
+            replacing_file file(o.output);
+            written = story_to_file(box.text, locale.code_page, format,
+                                    [&](std::string_view part) { return file.write(part); }) &&
+                      file.commit();
+            error = file.error();
+        }
         if (!written)
             r = fail(error, trouble);
         if (o.stats)

@@ -179,14 +179,19 @@ bool file_to_story(std::string_view bytes, unsigned code_page, story& out, file_
     return true;
 }
 
-std::string story_to_file(const story& text, unsigned code_page, const file_format& format) {
+bool story_to_file(const story& text, unsigned code_page, const file_format& format,
+                   const std::function<bool(std::string_view)>& emit) {
+    constexpr std::size_t emit_size = 1 << 20;
     std::string out;
-    out.reserve(static_cast<std::size_t>(text.length()) + text.length() / 16 + 3);
+    out.reserve(emit_size + 3 * 2 * 4096);
     if (format.byte_order_mark)
         out += utf8_bom;
     std::wstring wide;
     std::string utf8;
+    bool ok = true;
     text.for_each_piece(0, text.length(), [&](std::string_view piece, std::u16string_view codes) {
+        if (!ok)
+            return;
         // The breaks convert to themselves; the k-th CR of the UTF-8 is the k-th of the piece.
         const int n = static_cast<int>(piece.size());
         wide.resize(piece.size());
@@ -195,14 +200,29 @@ std::string story_to_file(const story& text, unsigned code_page, const file_form
         const int u = WideCharToMultiByte(CP_UTF8, 0, wide.data(), w, utf8.data(),
                                           static_cast<int>(utf8.size()), nullptr, nullptr);
         std::size_t next_break = 0;
-        for (int i = 0; i < u; ++i) {
-            if (utf8[static_cast<std::size_t>(i)] != '\r') {
-                out += utf8[static_cast<std::size_t>(i)];
-                continue;
-            }
+        for (std::size_t i = 0; i < static_cast<std::size_t>(u);) {
+            const std::size_t cr = utf8.find('\r', i);
+            const std::size_t until = std::min(cr, static_cast<std::size_t>(u));
+            out.append(utf8, i, until - i);
+            if (until == static_cast<std::size_t>(u))
+                break;
             next_break = piece.find('\r', next_break);
             out += ending_bytes(codes[next_break++], format);
+            i = until + 1;
         }
+        if (out.size() >= emit_size) {
+            ok = emit(out);
+            out.clear();
+        }
+    });
+    return ok && (out.empty() || emit(out));
+}
+
+std::string story_to_file(const story& text, unsigned code_page, const file_format& format) {
+    std::string out;
+    story_to_file(text, code_page, format, [&](std::string_view piece) {
+        out += piece;
+        return true;
     });
     return out;
 }

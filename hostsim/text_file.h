@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -28,7 +29,11 @@ struct file_format {
 bool file_to_story(std::string_view bytes, unsigned code_page, story& out, file_format& format,
                    std::string& error);
 
-// The file's bytes for the story's text: UTF-8, each break with its own ending.
+// The file's bytes for the story's text: UTF-8, each break with its own ending, handed to `emit`
+// a megabyte or so at a time, each piece ending between two characters. Stops at the first
+// piece that `emit` refuses and returns false.
+bool story_to_file(const story& text, unsigned code_page, const file_format& format,
+                   const std::function<bool(std::string_view)>& emit);
 std::string story_to_file(const story& text, unsigned code_page, const file_format& format);
 
 // Host text (no breaks needed) as UTF-8, for messages that quote it.
