@@ -197,7 +197,8 @@ program_result run(const std::vector<std::string>& args, const program_io& io) {
         {
             std::optional<progress_line> progress;
             if (io.progress)
-                progress.emplace(io.progress, io.progress_every, h.world.last_paste, from, to,
+                progress.emplace(io.progress, io.progress_every, h.world.last_paste, from,
+                                 after_breaks(box.text, from, to, module_sort_limit),
                                  std::min(paragraphs, module_sort_limit));
             s.choose();
         }
