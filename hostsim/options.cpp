@@ -1,6 +1,8 @@
 #include "options.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 #include "beside_program.h"
 
@@ -61,6 +63,12 @@ std::optional<std::int32_t> line_number(const std::string& s) {
 } // namespace
 
 std::string parse_options(const std::vector<std::string>& args, options& o) {
+    const std::pair<const char*, bool options::*> flags[] = {{"--trace", &options::trace},
+                                                             {"--stats", &options::stats},
+                                                             {"--requests", &options::requests},
+                                                             {"--check", &options::check}};
+    const std::pair<const char*, std::string options::*> texts[] = {
+        {"--module", &options::module}, {"-o", &options::output}, {"--locale", &options::locale}};
     static const char* const with_value[] = {"--module",    "-o",         "--lines", "--decimal",
                                              "--thousands", "--language", "--locale"};
     bool only_files = false;
@@ -73,28 +81,22 @@ std::string parse_options(const std::vector<std::string>& args, options& o) {
         if (takes_value && i + 1 == args.size())
             return "option " + a + " needs a value";
         const std::string value = takes_value ? args[++i] : std::string();
+        const auto flag = std::find_if(std::begin(flags), std::end(flags),
+                                       [&](const auto& f) { return is_option && a == f.first; });
+        const auto text = std::find_if(std::begin(texts), std::end(texts),
+                                       [&](const auto& t) { return is_option && a == t.first; });
         if (!is_option) {
             if (!o.input.empty())
                 return "only one input file, please (got " + o.input + " and " + a + ")";
             o.input = a;
         } else if (a == "--") {
             only_files = true;
-        } else if (a == "--trace") {
-            o.trace = true;
-        } else if (a == "--stats") {
-            o.stats = true;
-        } else if (a == "--requests") {
-            o.requests = true;
-        } else if (a == "--check") {
-            o.check = true;
+        } else if (flag != std::end(flags)) {
+            o.*(flag->second) = true;
+        } else if (text != std::end(texts)) {
+            o.*(text->second) = value;
         } else if (a == "--help" || a == "-h") {
             return "help";
-        } else if (a == "--module") {
-            o.module = value;
-        } else if (a == "-o") {
-            o.output = value;
-        } else if (a == "--locale") {
-            o.locale = value;
         } else if (a == "--decimal" || a == "--thousands") {
             if (std::string e = separator(a, value, a == "--decimal" ? o.decimal : o.thousands);
                 !e.empty())

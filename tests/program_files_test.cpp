@@ -16,6 +16,13 @@ using test::read;
 using test::run;
 using test::write;
 
+// The expected message with "{file}" replaced by the input's path.
+std::string naming(std::string message, const std::string& file) {
+    if (const std::size_t at = message.find("{file}"); at != std::string::npos)
+        message.replace(at, 6, file);
+    return message;
+}
+
 // "n COUNT" down to "n 1", one a line.
 std::string numbered(int count) {
     std::string text;
@@ -139,11 +146,8 @@ TEST_P(AwkwardFile, GivesItsStatusMessageAndOutput) {
     std::vector<std::string> args = a.options;
     args.push_back(input);
     const sim::program_result r = run(args);
-    std::string err = a.err;
-    if (const std::size_t at = err.find("{file}"); at != std::string::npos)
-        err.replace(at, 6, input);
     EXPECT_EQ(r.status, a.status);
-    EXPECT_EQ(r.err, err);
+    EXPECT_EQ(r.err, naming(a.err, input));
     const std::string out = a.out();
     if (out.size() < 1000) {
         EXPECT_EQ(r.out, out);
@@ -175,27 +179,25 @@ INSTANTIATE_TEST_SUITE_P(
                     std::pair{"LoneCrs", std::string("pear\r\rfig\r\n\r")}),
     [](const auto& p) { return std::string(p.param.first); });
 
-// Windows takes these names for devices unless they come by a \\?\ path.
-TEST(ProgramNames, DeviceNamesAreOrdinaryFiles) {
+// Windows takes the first names for devices unless they come by a \\?\ path; the last ones are
+// outside the ANSI code page.
+TEST(ProgramNames, AreFilesWhateverTheyLookLike) {
     const std::string folder = test::own_folder();
-    for (const char* name : {"nul.txt", "aux.txt", "com1.txt", "con.txt", "prn.txt", "lpt1"}) {
-        SCOPED_TRACE(name);
-        const std::string path = folder + "\\" + name;
-        write(path, "b\na\n");
-        const sim::program_result r = run({path, "-o", path});
+    const std::pair<const char*, const char*> names[] = {
+        {"nul.txt", "nul.txt"},
+        {"aux.txt", "com1.txt"},
+        {"con.txt", "prn.txt"},
+        {"lpt1", "aux"},
+        {"\xe8\x8b\xb9\xe6\x9e\x9c.txt",
+         "\xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb.txt"}, // Chinese, Russian
+    };
+    for (const auto& [in, out] : names) {
+        SCOPED_TRACE(in);
+        write(folder + "\\" + in, "b\na\n");
+        const sim::program_result r = run({folder + "\\" + in, "-o", folder + "\\" + out});
         EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(read(path), "a\nb\n");
+        EXPECT_EQ(read(folder + "\\" + out), "a\nb\n");
     }
-}
-
-TEST(ProgramNames, NamesOutsideTheCodePage) {
-    const std::string folder = test::own_folder();
-    const std::string in = folder + "\\\xe8\x8b\xb9\xe6\x9e\x9c.txt"; // apple, in Chinese
-    const std::string out = folder + "\\\xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb.txt";
-    write(in, "b\na\n");
-    const sim::program_result r = run({in, "-o", out});
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(read(out), "a\nb\n");
 }
 
 // A failed write leaves no file behind, and an existing target as it was.
@@ -280,11 +282,8 @@ TEST_P(Check, ReportsTheFirstLineOutOfOrder) {
     std::vector<std::string> args = c.options;
     args.insert(args.end(), {"--check", input});
     const sim::program_result r = run(args);
-    std::string err = c.err;
-    if (const std::size_t at = err.find("{file}"); at != std::string::npos)
-        err.replace(at, 6, input);
     EXPECT_EQ(r.status, c.status);
-    EXPECT_EQ(r.err, err);
+    EXPECT_EQ(r.err, naming(c.err, input));
     EXPECT_EQ(r.out, "");
     if (c.status != 2) {
         EXPECT_EQ(read(input), c.bytes()); // --check leaves the file alone

@@ -204,8 +204,9 @@ TEST_P(BadOption, IsRefusedWithItsReason) {
     EXPECT_EQ(r.err, "hostsim: " + std::string(GetParam().message) + "\n");
 }
 
-const std::string lines_message =
-    "--lines takes A-B with 1 <= A <= B <= 2147483647 (hostsim --help tells more)";
+const std::string more = " (hostsim --help tells more)";
+const std::string lines_message = "--lines takes A-B with 1 <= A <= B <= 2147483647" + more;
+const std::string break_message = "--thousands cannot be a line break: it ends paragraphs" + more;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadOption,
@@ -221,14 +222,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {"--decimal", "5", "--thousands", ","},
                    "--decimal cannot be a digit: numbers are made of them (hostsim --help tells "
                    "more)"},
-        bad_option{"ThousandsBreak",
-                   {"--decimal", ".", "--thousands", "\f"},
-                   "--thousands cannot be a line break: it ends paragraphs (hostsim --help tells "
-                   "more)"},
-        bad_option{"ThousandsNewline",
-                   {"--decimal", ".", "--thousands", "\n"},
-                   "--thousands cannot be a line break: it ends paragraphs (hostsim --help tells "
-                   "more)"},
+        bad_option{
+            "ThousandsBreak", {"--decimal", ".", "--thousands", "\f"}, break_message.c_str()},
+        bad_option{
+            "ThousandsNewline", {"--decimal", ".", "--thousands", "\n"}, break_message.c_str()},
         bad_option{"SameSeparators",
                    {"--decimal", ",", "--thousands", ","},
                    "--decimal and --thousands must differ: the host's numbers would read "
