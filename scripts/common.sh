@@ -30,3 +30,11 @@ ordalis_wineserver() {
     # Starts a server unless one is running for the prefix; that one is then left as it is.
     wineserver -p"${ORDALIS_WINESERVER_SECONDS:-120}" >/dev/null 2>&1 || true
 }
+
+# Runs a command (a test run) while no other test run of this build folder runs: the tests write
+# files of their own beside the test programs, which two runs at once would share. The later run
+# waits, then gives its full result.
+ordalis_one_test_run() {
+    mkdir -p "$build"
+    flock "$build/.test-run.lock" "$@"
+}

@@ -6,4 +6,4 @@ source "$(dirname "$0")/common.sh"
 cd "$root"
 ordalis_build
 ordalis_wineserver
-ctest --preset wine "$@"
+ordalis_one_test_run ctest --preset wine "$@"
