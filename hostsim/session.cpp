@@ -41,7 +41,7 @@ bool session::item_enabled() {
 }
 
 void session::choose() {
-    host_.raise16(event_choose, item() ? item()->number : 0);
+    host_.raise16(event_choose, item() ? item()->number : std::int16_t{0});
 }
 
 } // namespace sim

@@ -83,7 +83,7 @@ word HOST_API copy_text(story* handle, std::int32_t start, std::int32_t length, 
     if (!buffer)
         the_world().fault("copy_text: null buffer");
     else if (s && check_range(*s, start, start + length, "copy_text"))
-        s->copy_text(start, start + length, buffer);
+        s->copy_text(start, start + length, buffer); // the characters alone, no terminator
     return 0;
 }
 

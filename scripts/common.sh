@@ -1,24 +1,33 @@
 # Shared by the project's commands: set-up, the cross build and the Wine server. Any number of
-# these commands may run at once, from any folder: builds take turns, and the Wine server is
-# shared and never stopped here.
+# these commands may run at once, from any folder: builds of one folder take turns, and the Wine
+# server is shared and never stopped here.
+# ORDALIS_COMPILER chooses the compiler: gcc (MinGW-w64 GCC, the default) or clang (Clang and LLD
+# over the same MinGW-w64 files); each has its preset and its build folder. ORDALIS_BUILD_DIR
+# names a build folder already configured instead (a test of the main job gives its own).
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=${ORDALIS_BUILD_DIR:-$root/build/wine}
+case ${ORDALIS_COMPILER:-gcc} in
+gcc) preset=wine compiler_packages= ;;
+clang) preset=wine-clang compiler_packages="clang lld llvm" ;;
+*) echo "ORDALIS_COMPILER is gcc or clang, not '$ORDALIS_COMPILER'" >&2 && exit 2 ;;
+esac
+build=${ORDALIS_BUILD_DIR:-$root/build/$preset}
 
-# Builds (arguments go to cmake --build). One build at a time, through a lock in the build
-# folder; a build folder already configured costs one up-to-date check instead of the set-up
+# Builds (arguments go to cmake --build). One build of a folder at a time, through a lock beside
+# it; a build folder already configured costs one up-to-date check instead of the set-up
 # and a configure round (the build itself configures again when a CMake file has changed).
 ordalis_build() {
-    mkdir -p "$root/build"
+    mkdir -p "$(dirname "$build")"
     (
         flock 9
-        if [ ! -f "$build/build.ninja" ] || [ -n "${ORDALIS_EXTRA_PACKAGES:-}" ]; then
-            "$root/scripts/setup.sh"
+        packages="${ORDALIS_EXTRA_PACKAGES:-} $compiler_packages"
+        if [ ! -f "$build/build.ninja" ] || [ -n "${packages// /}" ]; then
+            ORDALIS_EXTRA_PACKAGES=$packages "$root/scripts/setup.sh"
         fi
         if [ ! -f "$build/build.ninja" ]; then
-            (cd "$root" && cmake --preset wine >/dev/null)
+            (cd "$root" && cmake --preset "$preset" >/dev/null)
         fi
         cmake --build "$build" "$@"
-    ) 9>"$root/build/.build.lock"
+    ) 9>"$build.lock"
 }
 
 # A Wine server for the build's prefix that stays ORDALIS_WINESERVER_SECONDS (default 120) after
