@@ -172,7 +172,7 @@ program_result run(const std::vector<std::string>& args, const program_io& io) {
         const std::int64_t total = count_paragraphs(text, 0, length);
         if (b > total)
             return fail("--lines " + std::to_string(a) + "-" + std::to_string(b) +
-                            ": the file has " + "fewer paragraphs (" + std::to_string(total) + ")",
+                            ": the file has fewer paragraphs (" + std::to_string(total) + ")",
                         trouble);
         from = after_breaks(text, 0, length, a - 1);
         to = after_breaks(text, from, length, b - a + 1);

@@ -1,7 +1,7 @@
-// A line on standard error that tells how a long sort is going: shown after a while (a second),
-// brought up to date as often, and wiped when the sort ends. The module runs on the program's
-// thread; this line is written from a thread of its own, which reads only where the last paste
-// went.
+// A line on standard error that tells how a long sort is going: shown once the sort has run for
+// an interval (a second), brought up to date at each interval after, and wiped when the sort
+// ends. The module runs on the program's thread; the line is written from a thread of its own,
+// which reads nothing but where the host put the last paste.
 #pragma once
 
 #include <atomic>
