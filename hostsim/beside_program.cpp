@@ -2,12 +2,14 @@
 
 #include <windows.h>
 
+#include "unicode.h"
+
 namespace sim {
 
 std::string beside_program(const std::string& name) {
-    char path[MAX_PATH];
-    const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    const std::string program(path, n);
+    wchar_t path[32768];
+    const DWORD n = GetModuleFileNameW(nullptr, path, 32768);
+    const std::string program = to_utf8(std::wstring_view(path, n));
     return program.substr(0, program.find_last_of("\\/") + 1) + name;
 }
 

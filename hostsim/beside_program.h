@@ -1,4 +1,5 @@
 // Files that the build puts next to the running program: the module, test-only modules, examples.
+// Paths are UTF-8.
 #pragma once
 
 #include <string>

@@ -2,141 +2,33 @@
 
 #include <windows.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <map>
-#include <optional>
-#include <sstream>
+#include <psapi.h>
 
-#include "beside_program.h"
+#include <cstdio>
+#include <map>
+#include <new>
+#include <optional>
+
+#include "file_io.h"
+#include "op_timing.h"
+#include "options.h"
+#include "order_check.h"
+#include "paragraphs.h"
+#include "progress.h"
 #include "session.h"
 #include "simulator.h"
 #include "text_file.h"
+#include "unicode.h"
+#include "user_locale.h"
 
 namespace sim {
 
 namespace {
 
-constexpr char usage[] =
-    "usage: hostsim [options] FILE\n"
-    "Sorts the paragraphs of a UTF-8 text file with an extension module in the simulated host\n"
-    "and writes the result to standard output.\n"
-    "  --module FILE       the module to load (default: Ordalis.xnt beside hostsim)\n"
-    "  --lines A-B         select paragraphs A to B (counted from 1) instead of the whole text\n"
-    "  --decimal C         the host's decimal separator (default: none, the module uses '.')\n"
-    "  --thousands C       the host's thousands separator (default: none, the module uses ',')\n"
-    "  --language N        the host's language index (default 0)\n"
-    "  -o FILE             write the result to FILE instead\n"
-    "  --trace             print every host call to standard error\n"
-    "  --stats             print host calls by operation, lines moved and time to standard error\n"
-    "  --requests          only activate the module and report its tables and handlers\n";
+// The module's line table takes at most this many paragraphs in one sort.
+constexpr std::int64_t module_sort_limit = 30000;
 
-struct options {
-    std::string module, input, output;
-    std::optional<std::pair<int, int>> lines;
-    std::optional<char> decimal, thousands;
-    std::int16_t language = 0;
-    bool trace = false, stats = false, requests = false;
-};
-
-bool one_character(const std::string& value, std::optional<char>& out) {
-    if (value.size() != 1)
-        return false;
-    out = value[0];
-    return true;
-}
-
-// Returns an error message, empty when the arguments are good.
-std::string parse(const std::vector<std::string>& args, options& o) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        const bool has_value = i + 1 < args.size();
-        auto value = [&]() -> const std::string& { return args[++i]; };
-        if (a == "--trace")
-            o.trace = true;
-        else if (a == "--stats")
-            o.stats = true;
-        else if (a == "--requests")
-            o.requests = true;
-        else if (a == "--help" || a == "-h")
-            return "help";
-        else if ((a == "--module" || a == "-o" || a == "--lines" || a == "--decimal" ||
-                  a == "--thousands" || a == "--language") &&
-                 !has_value)
-            return "option " + a + " needs a value";
-        else if (a == "--module")
-            o.module = value();
-        else if (a == "-o")
-            o.output = value();
-        else if (a == "--decimal") {
-            if (!one_character(value(), o.decimal))
-                return "--decimal takes one character";
-        } else if (a == "--thousands") {
-            if (!one_character(value(), o.thousands))
-                return "--thousands takes one character";
-        } else if (a == "--language") {
-            char* end = nullptr;
-            const std::string& v = value();
-            const long n = std::strtol(v.c_str(), &end, 10);
-            if (v.empty() || *end || n < -32768 || n > 32767)
-                return "--language takes a number from -32768 to 32767";
-            o.language = static_cast<std::int16_t>(n);
-        } else if (a == "--lines") {
-            // strtol rather than sscanf: a number too large for an int is refused, not undefined.
-            const std::string& v = value();
-            char* end = nullptr;
-            errno = 0;
-            const long from = std::strtol(v.c_str(), &end, 10);
-            const char* second = end != v.c_str() && *end == '-' ? end + 1 : nullptr;
-            const long to = second ? std::strtol(second, &end, 10) : 0;
-            if (!second || end == second || *end || errno == ERANGE || from < 1 || to < from)
-                return "--lines takes A-B with 1 <= A <= B";
-            o.lines = {static_cast<int>(from), static_cast<int>(to)};
-        } else if (!a.empty() && a[0] == '-')
-            return "unknown option " + a;
-        else if (o.input.empty())
-            o.input = a;
-        else
-            return "only one input file, please (got " + o.input + " and " + a + ")";
-    }
-    if (o.module.empty())
-        o.module = beside_program("Ordalis.xnt");
-    if (o.input.empty() && !o.requests)
-        return "no input file";
-    if ((o.decimal.has_value() != o.thousands.has_value()))
-        return "give both --decimal and --thousands, or neither";
-    return {};
-}
-
-bool read_file(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    bytes = s.str();
-    return !in.bad();
-}
-
-// The positions of paragraphs A to B of the story: from A's first character to just after B's
-// break, or to the story's end.
-std::optional<std::pair<std::int32_t, std::int32_t>> paragraph_range(const std::string& text,
-                                                                     int from, int to) {
-    std::vector<std::int32_t> starts{0};
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (text[i] >= 11 && text[i] <= 13 && i + 1 < text.size())
-            starts.push_back(static_cast<std::int32_t>(i + 1));
-    const auto count = static_cast<int>(starts.size());
-    if (text.empty() || to > count)
-        return std::nullopt;
-    const std::int32_t end =
-        to < count ? starts[static_cast<std::size_t>(to)] : static_cast<std::int32_t>(text.size());
-    return std::make_pair(starts[static_cast<std::size_t>(from - 1)], end);
-}
-
-program_result fail(const std::string& message, int status = 1) {
+program_result fail(const std::string& message, int status) {
     return {status, {}, "hostsim: " + message + "\n"};
 }
 
@@ -160,44 +52,86 @@ std::string requests_report(const host& h) {
     return out;
 }
 
-// The host calls of the record from `first` on, by operation.
-std::string stats_report(const call_log& log, std::size_t first, double milliseconds) {
+double milliseconds(std::uint64_t ticks) {
+    return 1000.0 * static_cast<double>(ticks) / ticks_per_second();
+}
+
+struct run_times {
+    std::uint64_t read = 0, sort = 0, host = 0, write = 0;
+};
+
+// The host calls of the record from `first` on, by operation, and where the time went.
+std::string stats_report(const host& h, std::size_t first, const run_times& t) {
     std::map<std::string, int> counts;
-    for (std::size_t i = first; i < log.calls().size(); ++i)
-        if (log.calls()[i].is_host_operation())
-            ++counts[log.calls()[i].operation];
+    const auto& calls = h.log.calls();
+    for (std::size_t i = first; i < calls.size(); ++i)
+        if (calls[i].is_host_operation())
+            ++counts[calls[i].operation];
     std::string out = "host calls by operation:\n";
     for (const auto& [op, n] : counts)
         out += "  " + op + " " + std::to_string(n) + "\n";
-    char line[128];
-    std::snprintf(line, sizeof line, "lines moved: %d\ntime: %.3f ms\n",
-                  counts.count("do_command") ? counts["do_command"] / 2 : 0, milliseconds);
-    return out + line;
+    PROCESS_MEMORY_COUNTERS memory{};
+    memory.cb = sizeof memory;
+    K32GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "lines moved: %d\n"
+                  "time: %.3f ms in the sort: %.3f ms in the module, %.3f ms in the host\n"
+                  "reading and converting the file: %.3f ms; converting and writing: %.3f ms\n"
+                  "peak memory: %.1f MB in the process, %.1f MB from the host's allocator\n",
+                  counts.count("do_command") ? counts["do_command"] / 2 : 0, milliseconds(t.sort),
+                  milliseconds(t.sort - t.host), milliseconds(t.host), milliseconds(t.read),
+                  milliseconds(t.write), static_cast<double>(memory.PeakWorkingSetSize) / 1e6,
+                  static_cast<double>(h.world.memory.peak_bytes()) / 1e6);
+    return out + text;
 }
 
-} // namespace
+std::string cap_note(std::int64_t first_line, std::int64_t paragraphs) {
+    const std::int64_t left = paragraphs - module_sort_limit;
+    return "hostsim: the module sorts at most 30000 paragraphs at a time: it sorted lines " +
+           std::to_string(first_line) + " to " +
+           std::to_string(first_line + module_sort_limit - 1) + " and left the " +
+           std::to_string(left) + (left == 1 ? " line" : " lines") + " from line " +
+           std::to_string(first_line + module_sort_limit) + " on in place\n";
+}
 
-program_result run_program(const std::vector<std::string>& args) {
+bool separators(const options& o, unsigned code_page, std::optional<number_format_record>& out,
+                std::string& error) {
+    if (!o.decimal)
+        return true;
+    char decimal = 0, thousands = 0;
+    for (auto [name, value, byte] : {std::tuple{"--decimal", *o.decimal, &decimal},
+                                     std::tuple{"--thousands", *o.thousands, &thousands}}) {
+        if (!to_host_character(value, code_page, *byte)) {
+            error = std::string(name) + " " + value + " (" + code_point_name(to_utf16(value), 0) +
+                    ") does not fit the host's code page " + std::to_string(code_page);
+            return false;
+        }
+    }
+    out = number_format_record{decimal, thousands};
+    return true;
+}
+
+program_result run(const std::vector<std::string>& args, const program_io& io) {
     options o;
-    if (const std::string error = parse(args, o); !error.empty()) {
+    std::string error;
+    if (error = parse_options(args, o); !error.empty()) {
         if (error == "help")
             return {0, usage, {}};
-        return fail(error + " (hostsim --help tells more)", 2);
+        return fail(error + " (hostsim --help tells more)", exit_usage);
     }
-
-    story_text input;
-    if (!o.requests) {
-        std::string bytes;
-        if (!read_file(o.input, bytes))
-            return fail("cannot read " + o.input);
-        std::string error;
-        if (!file_to_story(bytes, input, error))
-            return fail(o.input + ": " + error);
-    }
+    user_locale locale;
+    std::optional<number_format_record> number_format;
+    if (!find_user_locale(o.locale, locale, error) ||
+        !separators(o, locale.code_page, number_format, error))
+        return fail(error, exit_usage);
+    const int trouble = o.check ? exit_check_trouble : exit_trouble;
 
     host h;
-    if (const std::string error = h.load(o.module); !error.empty())
-        return fail(error);
+    h.time_operations = o.stats;
+    if (error = h.load(o.module); !error.empty())
+        return fail(error, trouble);
+    give_module_locale(static_cast<HMODULE>(h.module_handle()), locale);
     session s(h);
     if (o.requests) {
         h.activate();
@@ -208,55 +142,114 @@ program_result run_program(const std::vector<std::string>& args) {
             r.err = h.log.to_string();
         return r;
     }
-    if (o.decimal)
-        h.world.number_format.record = number_format_record{*o.decimal, *o.thousands};
-    if (const std::string error = s.start(o.language); !error.empty())
-        return fail(error);
 
-    text_box& box = s.open(input.text);
+    run_times times;
+    std::uint64_t t0 = o.stats ? ticks() : 0;
+    const std::string name = o.input == "-" ? "standard input" : o.input;
+    const std::string check_name = o.input;
+    std::string bytes;
+    const bool read = o.input != "-"  ? read_input(o.input, bytes, error)
+                      : io.read_input ? io.read_input(bytes, error)
+                                      : true;
+    if (!read)
+        return fail(error, trouble);
+    story text;
+    file_format format;
+    if (!file_to_story(bytes, locale.code_page, text, format, error))
+        return fail(name + ": " + error, trouble);
+    std::string().swap(bytes); // gone before the module's copy of the text comes
+    if (o.stats)
+        times.read = ticks() - t0;
+
+    h.world.number_format.record = number_format;
+    if (error = s.start(o.language); !error.empty())
+        return fail(error, trouble);
+    const std::int32_t length = text.length();
+    std::int32_t from = 0, to = length;
+    std::int64_t first_line = 1;
     if (o.lines) {
-        const auto range = paragraph_range(input.text, o.lines->first, o.lines->second);
-        if (!range)
-            return fail("--lines " + std::to_string(o.lines->first) + "-" +
-                        std::to_string(o.lines->second) + ": the file has fewer paragraphs");
-        s.select(range->first, range->second);
-    } else {
-        s.select_all();
+        const auto [a, b] = *o.lines;
+        const std::int64_t total = count_paragraphs(text, 0, length);
+        if (b > total)
+            return fail("--lines " + std::to_string(a) + "-" + std::to_string(b) +
+                            ": the file has fewer paragraphs (" + std::to_string(total) + ")",
+                        trouble);
+        from = after_breaks(text, 0, length, a - 1);
+        to = after_breaks(text, from, length, b - a + 1);
+        first_line = a;
     }
+    text_box& box = s.open(std::move(text));
 
     program_result r;
     const std::size_t first_call = h.log.calls().size();
+    const std::int64_t paragraphs = count_paragraphs(box.text, from, to);
+    s.select(from, to);
     if (!s.item_enabled()) {
-        r = fail("the menu item is disabled: the selection is empty, so there is nothing to sort");
+        r = fail("the menu item is disabled: the selection is empty, so there is nothing to sort",
+                 trouble);
+    } else if (o.check) {
+        r = check_order(h, s, {check_name, from, to, first_line, locale.code_page, !o.trace});
     } else {
-        LARGE_INTEGER frequency, before, after;
-        QueryPerformanceFrequency(&frequency);
-        QueryPerformanceCounter(&before);
-        s.choose();
-        QueryPerformanceCounter(&after);
-        const double ms = 1000.0 * static_cast<double>(after.QuadPart - before.QuadPart) /
-                          static_cast<double>(frequency.QuadPart);
-        const std::string result = story_to_file(box.text.text(), input.crlf);
-        if (o.output.empty()) {
-            r.out = result;
-        } else {
-            std::ofstream out(o.output, std::ios::binary | std::ios::trunc);
-            out << result;
-            if (!out.flush())
-                return fail("cannot write " + o.output);
+        if (o.stats) {
+            reset_operation_times();
+            t0 = ticks();
         }
+        {
+            std::optional<progress_line> progress;
+            if (io.progress)
+                progress.emplace(io.progress, io.progress_every, h.world.last_paste, from,
+                                 after_breaks(box.text, from, to, module_sort_limit),
+                                 std::min(paragraphs, module_sort_limit));
+            s.choose();
+        }
+        if (o.stats) {
+            times.sort = ticks() - t0;
+            times.host = total_operation_ticks();
+            t0 = ticks();
+        }
+        bool written = false;
+        if (o.output.empty() || o.output == "-") {
+            written = story_to_file(box.text, locale.code_page, format, [&](std::string_view part) {
+                if (io.write_output)
+                    return io.write_output(part, error);
+                r.out += part;
+                return true;
+            });
+        } else {
+            replacing_file file(o.output);
+            written = story_to_file(box.text, locale.code_page, format,
+                                    [&](std::string_view part) { return file.write(part); }) &&
+                      file.commit();
+            error = file.error();
+        }
+        if (!written)
+            r = fail(error, trouble);
         if (o.stats)
-            r.err += stats_report(h.log, first_call, ms);
+            times.write = ticks() - t0;
+        if (written && paragraphs > module_sort_limit)
+            r.err += cap_note(first_line, paragraphs);
+        if (o.stats)
+            r.err += stats_report(h, first_call, times);
     }
     for (const std::string& f : h.world.module_faults)
         r.err += "hostsim: the module did what the host does not allow: " + f + "\n";
     for (const std::string& leak : h.world.memory.leaks())
         r.err += "hostsim: " + leak + "\n";
     if (!h.world.module_faults.empty() || !h.world.memory.leaks().empty())
-        r.status = 1;
+        r.status = trouble;
     if (o.trace)
         r.err = h.log.to_string() + r.err;
     return r;
+}
+
+} // namespace
+
+program_result run_program(const std::vector<std::string>& args, const program_io& io) {
+    try {
+        return run(args, io);
+    } catch (const std::bad_alloc&) {
+        return fail("not enough memory (the host is a 32-bit program)", exit_trouble);
+    }
 }
 
 } // namespace sim

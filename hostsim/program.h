@@ -1,18 +1,35 @@
 // The hostsim program: sorts a text file through a real extension module in the simulated host.
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sim {
 
+inline constexpr int exit_trouble = 1, exit_usage = 2;
+// With --check: the text is out of order, and trouble is told apart from it as sort -c does.
+inline constexpr int exit_disorder = 1, exit_check_trouble = 2;
+
 struct program_result {
     int status = 0;
-    std::string out; // what goes to standard output
+    std::string out; // what went to standard output, when no writer took it
     std::string err; // what goes to standard error
 };
 
-// args as after the program name. Writes an output file itself when asked to (-o).
-program_result run_program(const std::vector<std::string>& args);
+// The program's standard streams. Left empty, standard input reads as empty and standard output
+// is kept in program_result::out.
+struct program_io {
+    std::function<bool(std::string& bytes, std::string& error)> read_input;
+    std::function<bool(std::string_view bytes, std::string& error)> write_output;
+    // A terminal's standard error, for the progress of a long sort; none for no progress line.
+    std::function<void(std::string_view)> progress;
+    std::chrono::milliseconds progress_every{1000};
+};
+
+// args in UTF-8, as after the program name. Writes an output file itself when asked to (-o).
+program_result run_program(const std::vector<std::string>& args, const program_io& io = {});
 
 } // namespace sim

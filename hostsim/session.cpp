@@ -17,6 +17,10 @@ text_box& session::open(std::string_view text, char16_t code) {
     return host_.world.open_document(text, code);
 }
 
+text_box& session::open(story text) {
+    return host_.world.open_document(std::move(text));
+}
+
 void session::select(std::int32_t from, std::int32_t to) {
     box().selection_start = from;
     box().selection_end = to;

@@ -22,6 +22,7 @@ public:
     std::string start(std::int16_t language = 0);
 
     text_box& open(std::string_view text, char16_t code = 0);
+    text_box& open(story text);
     void select(std::int32_t from, std::int32_t to);
     void select_all();
 

@@ -8,6 +8,7 @@
 #include "op_timing.h"
 #include "operations.h"
 #include "traps.h"
+#include "unicode.h"
 
 namespace sim {
 
@@ -84,7 +85,7 @@ host& host::current() {
 }
 
 std::string host::load(const std::string& path) {
-    HMODULE m = LoadLibraryA(path.c_str());
+    HMODULE m = LoadLibraryW(to_utf16(path).c_str());
     if (!m)
         return "cannot load " + path + " (error " + std::to_string(GetLastError()) + ")";
     const FARPROC entry = GetProcAddress(m, "_xtactivate_cb@4");

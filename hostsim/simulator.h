@@ -45,7 +45,8 @@ public:
     // The one host of this process; host operations act on it.
     static host& current();
 
-    // Loads an extension file and finds its export. Returns an error message, empty on success.
+    // Loads an extension file (a UTF-8 path) and finds its export. Returns an error message, empty
+    // on success.
     std::string load(const std::string& path);
     // Uses an activation entry point of this process instead (a module linked into a test).
     void use_entry(module_entry activation_entry) { entry_ = activation_entry; }

@@ -1,12 +1,15 @@
 // A host story: 8-bit text with a 16-bit code per character (its style, say), one position per
-// character. Stored in chunks of a few kilobytes, so that cutting or pasting a paragraph costs
-// microseconds even in a story of 30000 paragraphs.
+// character. The text lies in pieces of a few kilobytes held in a balanced tree ordered by
+// position (a treap whose nodes know how many characters their subtree holds), so that reading a
+// character, cutting or pasting a paragraph costs microseconds whether the story holds a page or a
+// hundred megabytes, and building a story of n characters costs O(n).
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace sim {
 
@@ -19,36 +22,38 @@ struct styled_text {
 
 class story {
 public:
-    story() = default;
+    story();
     explicit story(std::string_view text, char16_t code = 0);
+    story(story&&) noexcept;
+    story& operator=(story&&) noexcept;
+    story(const story&) = delete;
+    story& operator=(const story&) = delete;
+    ~story();
 
-    std::int32_t length() const { return length_; }
-    bool valid_position(std::int32_t p) const { return p >= 0 && p <= length_; }
+    std::int32_t length() const;
+    bool valid_position(std::int32_t p) const { return p >= 0 && p <= length(); }
 
     unsigned char char_at(std::int32_t p) const;
     char16_t code_at(std::int32_t p) const;
     styled_text range(std::int32_t from, std::int32_t to) const;
-    std::string text() const { return range(0, length_).text; }
-    code_string codes() const { return range(0, length_).codes; }
+    std::string text() const { return range(0, length()).text; }
+    code_string codes() const { return range(0, length()).codes; }
+    // The text of from..to into `out`, which has room for to - from characters.
+    void copy_text(std::int32_t from, std::int32_t to, char* out) const;
+    // Calls `visit` with the text and codes of from..to, piece by piece, in order.
+    using piece_visitor = std::function<void(std::string_view, std::u16string_view)>;
+    void for_each_piece(std::int32_t from, std::int32_t to, const piece_visitor& visit) const;
 
     void insert(std::int32_t p, const styled_text& piece);
+    void append(std::string_view text, std::u16string_view codes);
     styled_text cut(std::int32_t from, std::int32_t to);
     void set_codes(std::int32_t from, std::int32_t to, char16_t code);
 
-private:
-    struct location {
-        std::size_t chunk;
-        std::int32_t offset;
-    };
-    location locate(std::int32_t p) const; // p == length_ gives the end of the last chunk
-    void split(std::size_t chunk, std::int32_t offset);
-    void merge_around(std::size_t chunk);
-    void touched() { starts_valid_ = false; }
+    struct node;
 
-    std::vector<styled_text> chunks_;
-    mutable std::vector<std::int32_t> starts_; // first position of each chunk, rebuilt on demand
-    mutable bool starts_valid_ = false;
-    std::int32_t length_ = 0;
+private:
+    std::unique_ptr<node> root_;
+    std::uint32_t seed_ = 0x9E3779B9u; // for the nodes' priorities
 };
 
 } // namespace sim

@@ -1,7 +1,5 @@
 // The text of the current box: selection, characters, positions, copying, typing, deleting, and
 // the cut (203) and paste (205) commands.
-#include <algorithm>
-
 #include "operations.h"
 #include "simulator.h"
 
@@ -84,11 +82,8 @@ word HOST_API copy_text(story* handle, std::int32_t start, std::int32_t length, 
     story* s = story_of(handle, "copy_text");
     if (!buffer)
         the_world().fault("copy_text: null buffer");
-    else if (s && check_range(*s, start, start + length, "copy_text")) {
-        const styled_text piece = s->range(start, start + length);
-        // The host copies the characters alone: no terminator follows them.
-        std::copy(piece.text.begin(), piece.text.end(), buffer);
-    }
+    else if (s && check_range(*s, start, start + length, "copy_text"))
+        s->copy_text(start, start + length, buffer); // the characters alone, no terminator
     return 0;
 }
 
@@ -168,6 +163,7 @@ word HOST_API do_command(std::int32_t command) {
         if (box->selection_end != p)
             box->text.cut(p, box->selection_end); // pasting replaces a selection
         box->text.insert(p, *the_world().cut_buffer);
+        the_world().last_paste = p;
         box->selection_start = box->selection_end =
             p + static_cast<std::int32_t>(the_world().cut_buffer->text.size());
     } else {

@@ -2,6 +2,7 @@
 // last cut, the code-name dictionary, and the faults the module has been caught in.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -61,6 +62,7 @@ inline constexpr std::int16_t no_document = -1;
 struct world {
     // Opens a document with one text box holding `text`, makes both current and selects nothing.
     text_box& open_document(std::string_view text, char16_t code = 0);
+    text_box& open_document(story text);
 
     std::unique_ptr<document> current_document;
     std::int16_t document_number() const {
@@ -81,6 +83,8 @@ struct world {
 
     // What the last cut (command 203) holds, for the next paste (command 205).
     std::optional<styled_text> cut_buffer;
+    // Where the last paste (command 205) put its text, for a progress report from another thread.
+    std::atomic<std::int32_t> last_paste{-1};
     // A character that xtx_op6 has set up for xtx_op4 to type at the caret.
     std::optional<unsigned char> pending_character;
 

@@ -2,10 +2,11 @@
 # Builds and runs the benchmark under Wine through the real Ordalis.xnt in the host simulator,
 # prints its Markdown report and writes results.md, results.csv and scaling.png (gnuplot) into
 # build/wine/bench-results. Exits non-zero when a goal is missed. ORDALIS_BENCH_ROUNDS and
-# ORDALIS_BENCH_ONLY go to the benchmark (bench/bench.cpp).
+# ORDALIS_BENCH_ONLY go to the benchmark (bench/bench.cpp). Then the main job on large files
+# (file_results.md and .csv).
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
-ORDALIS_EXTRA_PACKAGES="gnuplot-nox" ordalis_build --target ordalis_bench >/dev/null
+ORDALIS_EXTRA_PACKAGES="gnuplot-nox" ordalis_build --target ordalis_bench ordalis_file_bench >/dev/null
 ordalis_wineserver
 results=$build/bench-results
 mkdir -p "$results"
@@ -32,5 +33,7 @@ plot "$results/random.csv" using 3:4 with linespoints title "module, first metho
      "" using 3:10 with linespoints title "inside host operations"
 PLOT
 fi
-echo "bench: wrote $results/results.md, results.csv and scaling.png"
+# The main job on files of 1, 10 and 100 MB: time and peak memory of the whole process.
+"$root/scripts/wine-run" "$build/bin/ordalis_file_bench.exe" "$results" || status=$?
+echo "bench: wrote $results/results.md, results.csv, scaling.png, file_results.md and file_results.csv"
 exit $status

@@ -1,25 +1,49 @@
-# Shared by the project's commands: set-up, the cross build, and one wineserver for the whole run.
+# Shared by the project's commands: set-up, the cross build and the Wine server. Any number of
+# these commands may run at once, from any folder: builds of one folder take turns, and the Wine
+# server is shared and never stopped here.
 # ORDALIS_COMPILER chooses the compiler: gcc (MinGW-w64 GCC, the default) or clang (Clang and LLD
-# over the same MinGW-w64 files); each has its preset and its build folder.
+# over the same MinGW-w64 files); each has its preset and its build folder. ORDALIS_BUILD_DIR
+# names a build folder already configured instead (a test of the main job gives its own).
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 case ${ORDALIS_COMPILER:-gcc} in
 gcc) preset=wine compiler_packages= ;;
 clang) preset=wine-clang compiler_packages="clang lld llvm" ;;
 *) echo "ORDALIS_COMPILER is gcc or clang, not '$ORDALIS_COMPILER'" >&2 && exit 2 ;;
 esac
-build=$root/build/$preset
+build=${ORDALIS_BUILD_DIR:-$root/build/$preset}
 
+# Builds (arguments go to cmake --build). One build of a folder at a time, through a lock beside
+# it; a build folder already configured costs one up-to-date check instead of the set-up
+# and a configure round (the build itself configures again when a CMake file has changed).
 ordalis_build() {
-    ORDALIS_EXTRA_PACKAGES="${ORDALIS_EXTRA_PACKAGES:-} $compiler_packages" "$root/scripts/setup.sh"
-    cmake --preset "$preset" -S "$root" >/dev/null
-    cmake --build --preset "$preset" "$@"
+    mkdir -p "$(dirname "$build")"
+    (
+        flock 9
+        packages="${ORDALIS_EXTRA_PACKAGES:-} $compiler_packages"
+        if [ ! -f "$build/build.ninja" ] || [ -n "${packages// /}" ]; then
+            ORDALIS_EXTRA_PACKAGES=$packages "$root/scripts/setup.sh"
+        fi
+        if [ ! -f "$build/build.ninja" ]; then
+            (cd "$root" && cmake --preset "$preset" >/dev/null)
+        fi
+        cmake --build "$build" "$@"
+    ) 9>"$build.lock"
 }
 
-# Starts a wineserver that stays for the run (each program start then costs ~0.04 s instead of
-# ~0.5 s) and stops it when the calling script exits.
+# A Wine server for the build's prefix that stays ORDALIS_WINESERVER_SECONDS (default 120) after
+# its last program ends, so that each program start costs ~0.05 s instead of ~0.5 s. It is never
+# stopped: other commands and tests may be using it, and it ends by itself.
 ordalis_wineserver() {
     export WINEPREFIX=$build/wineprefix
-    "$root/scripts/wine-run" cmd /c exit
-    wineserver -p 2>/dev/null || true # already running: keep that one
-    trap 'wineserver -k 2>/dev/null || true' EXIT
+    mkdir -p "$WINEPREFIX"
+    # Starts a server unless one is running for the prefix; that one is then left as it is.
+    wineserver -p"${ORDALIS_WINESERVER_SECONDS:-120}" >/dev/null 2>&1 || true
+}
+
+# Runs a command (a test run) while no other test run of this build folder runs: the tests write
+# files of their own beside the test programs, which two runs at once would share. The later run
+# waits, then gives its full result.
+ordalis_one_test_run() {
+    mkdir -p "$build"
+    flock "$build/.test-run.lock" "$@"
 }

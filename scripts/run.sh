@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Ordalis.xnt and the host simulator, and runs the simulator on the
-# module. Extra arguments go to the simulator (hostsim --help).
+# The main job: sorts a text file through the built Ordalis.xnt in the host simulator. Builds
+# what is missing or out of date first, then runs the simulator with the arguments given
+# (hostsim --help). Works from any folder; file names are taken as the calling shell gives them.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
-ordalis_build >/dev/null
+if ! log=$(ordalis_build --target hostsim_program Ordalis 2>&1); then
+    printf '%s\n' "$log" >&2
+    echo "run.sh: the build failed" >&2
+    exit 1
+fi
 ordalis_wineserver
-"$root/scripts/wine-run" "$build/bin/hostsim.exe" --module "$build/bin/Ordalis.xnt" "$@"
+exec "$root/scripts/wine-run" "$build/bin/hostsim.exe" --module "$build/bin/Ordalis.xnt" "$@"

@@ -7,4 +7,4 @@ source "$(dirname "$0")/common.sh"
 cd "$root"
 ordalis_build
 ordalis_wineserver
-ctest --preset "$preset" "$@"
+ordalis_one_test_run ctest --preset "$preset" "$@"

@@ -1,30 +1,19 @@
-// The hostsim program as a person uses it: a text file in, the sorted text out, or one clear line
-// about what is wrong.
+// The hostsim program as a person uses it: a text file in, the sorted text out byte for byte, or
+// one clear line about what is wrong.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "program.h"
+#include "program_files.h"
 #include "test_support.h"
 
 namespace {
 
-std::string read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void write(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-sim::program_result run(std::vector<std::string> args) {
-    return sim::run_program(args);
-}
+using test::own_file;
+using test::read;
+using test::run;
+using test::write;
 
 struct example {
     const char* name;
@@ -56,16 +45,6 @@ INSTANTIATE_TEST_SUITE_P(Files, Examples,
                                                  {"--decimal", ",", "--thousands", "."}},
                                          example{"AccentedWords", "accented_words", {}}),
                          test::param_name());
-
-// Files of their own for each test: ctest runs the tests side by side.
-std::string own_file(const std::string& name) {
-    const testing::TestInfo* t = testing::UnitTest::GetInstance()->current_test_info();
-    std::string id = std::string(t->test_suite_name()) + "." + t->name();
-    for (char& c : id)
-        if (c == '/')
-            c = '.';
-    return test::beside_program("program_test." + id + "." + name);
-}
 
 class Program : public testing::Test {
 protected:
@@ -103,6 +82,8 @@ TEST_F(Program, ReportsWhatItDid) {
     EXPECT_NE(r.err.find("lines moved: 1"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("do_command(203) -> 0"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("do_command 2"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(" ms in the module, "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(" ms in the host\n"), std::string::npos) << r.err;
 }
 
 TEST_F(Program, ReportsTheModulesRequests) {
@@ -110,6 +91,48 @@ TEST_F(Program, ReportsTheModulesRequests) {
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("all requests as the host expects"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("event handlers registered: 7 8 9 6 4"), std::string::npos) << r.out;
+}
+
+TEST_F(Program, ReadsStandardInputForADashOrNoFile) {
+    sim::program_io io;
+    int reads = 0;
+    io.read_input = [&](std::string& bytes, std::string&) {
+        ++reads;
+        bytes = "b\r\na\r\n";
+        return true;
+    };
+    EXPECT_EQ(sim::run_program({"-"}, io).out, "a\r\nb\r\n");
+    EXPECT_EQ(sim::run_program({}, io).out, "a\r\nb\r\n");
+    EXPECT_EQ(reads, 2);
+}
+
+TEST_F(Program, TellsWhyStandardOutputFailed) {
+    sim::program_io io;
+    io.write_output = [](std::string_view, std::string& error) {
+        error = "cannot write standard output: Disk full";
+        return false;
+    };
+    const sim::program_result r = sim::run_program({file("in.txt", "b\na\n")}, io);
+    EXPECT_EQ(r.status, sim::exit_trouble);
+    EXPECT_EQ(r.err, "hostsim: cannot write standard output: Disk full\n");
+}
+
+// The progress line comes every interval while the module works, and is wiped at the end.
+TEST_F(Program, ShowsTheProgressOfALongSortAndWipesIt) {
+    std::string text;
+    for (int n = 3000; n > 0; --n)
+        text += "n " + std::to_string(n) + "\n";
+    sim::program_io io;
+    io.progress_every = std::chrono::milliseconds(1);
+    std::vector<std::string> lines;
+    io.progress = [&](std::string_view line) { lines.emplace_back(line); };
+    const sim::program_result r = sim::run_program({file("long.txt", text)}, io);
+    EXPECT_EQ(r.status, 0) << r.err;
+    ASSERT_GE(lines.size(), 2u);
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+        EXPECT_EQ(lines[i].rfind("\rhostsim: sorting 3000 paragraphs: ", 0), 0u) << lines[i];
+    EXPECT_GT(lines.back().size(), 2u);
+    EXPECT_EQ(lines.back(), "\r" + std::string(lines.back().size() - 2, ' ') + "\r");
 }
 
 struct bad_input {
@@ -158,5 +181,79 @@ INSTANTIATE_TEST_SUITE_P(
         bad_input{"TooFewParagraphs", "a\nb\n", {"--lines", "2-5"}, "fewer paragraphs"},
         bad_input{"EmptyFileDisablesTheItem", "", {}, "the menu item is disabled"}),
     test::param_name());
+
+// Options that the program refuses, each with its one line and the usage status.
+struct bad_option {
+    const char* name;
+    std::vector<std::string> options;
+    const char* message;
+};
+
+void PrintTo(const bad_option& b, std::ostream* os) {
+    *os << b.name;
+}
+
+class BadOption : public Program, public testing::WithParamInterface<bad_option> {};
+
+TEST_P(BadOption, IsRefusedWithItsReason) {
+    std::vector<std::string> args = GetParam().options;
+    args.push_back(file("in.txt", "b\na\n"));
+    const sim::program_result r = run(args);
+    EXPECT_EQ(r.status, sim::exit_usage);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "hostsim: " + std::string(GetParam().message) + "\n");
+}
+
+const std::string more = " (hostsim --help tells more)";
+const std::string lines_message = "--lines takes A-B with 1 <= A <= B <= 2147483647" + more;
+const std::string break_message = "--thousands cannot be a line break: it ends paragraphs" + more;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadOption,
+    testing::Values(
+        bad_option{"LinesBeyond32Bits", {"--lines", "1-4294967297"}, lines_message.c_str()},
+        bad_option{
+            "LinesOfManyDigits", {"--lines", "1-99999999999999999999"}, lines_message.c_str()},
+        bad_option{"LinesFromZero", {"--lines", "0-2"}, lines_message.c_str()},
+        bad_option{"LinesBackwards", {"--lines", "3-2"}, lines_message.c_str()},
+        bad_option{"LinesSigned", {"--lines", "+1-2"}, lines_message.c_str()},
+        bad_option{"LinesWithoutEnd", {"--lines", "2"}, lines_message.c_str()},
+        bad_option{"DecimalDigit",
+                   {"--decimal", "5", "--thousands", ","},
+                   "--decimal cannot be a digit: numbers are made of them (hostsim --help tells "
+                   "more)"},
+        bad_option{
+            "ThousandsBreak", {"--decimal", ".", "--thousands", "\f"}, break_message.c_str()},
+        bad_option{
+            "ThousandsNewline", {"--decimal", ".", "--thousands", "\n"}, break_message.c_str()},
+        bad_option{"SameSeparators",
+                   {"--decimal", ",", "--thousands", ","},
+                   "--decimal and --thousands must differ: the host's numbers would read "
+                   "ambiguously (hostsim --help tells more)"},
+        bad_option{"TwoCharacters",
+                   {"--decimal", ",,", "--thousands", "."},
+                   "--decimal takes one character (hostsim --help tells more)"},
+        bad_option{"OutsideTheCodePage",
+                   {"--decimal", "\xe8\x8b\xb9", "--thousands", "."},
+                   "--decimal \xe8\x8b\xb9 (U+82F9) does not fit the host's code page 1252"},
+        bad_option{"UnknownLocale",
+                   {"--locale", "qq-QQ"},
+                   "--locale qq-QQ: not a locale that Windows knows (try a name like sv-SE)"},
+        bad_option{"CheckWithOutput",
+                   {"--check", "-o", "x.txt"},
+                   "--check writes no text: leave out -o (hostsim --help tells more)"}),
+    test::param_name());
+
+// The user locale decides the order of text that is not digits.
+TEST_F(Program, SortsInTheChosenLocale) {
+    const std::string input = file("words.txt", "zebra\n\xc3\xa4pple\n");
+    EXPECT_EQ(run({"--locale", "en-US", input}).out, "\xc3\xa4pple\nzebra\n");
+    EXPECT_EQ(run({"--locale", "sv-SE", input}).out, "zebra\n\xc3\xa4pple\n");
+    EXPECT_EQ(run({"--locale", "sv_SE.UTF-8", input}).out, "zebra\n\xc3\xa4pple\n");
+    // The host's text is in the locale's own code page: Cyrillic fits 1251, not 1252.
+    const std::string cyrillic = file("cyrillic.txt", "\xd0\xb1\n\xd0\xb0\n");
+    EXPECT_EQ(run({"--locale", "ru-RU", cyrillic}).out, "\xd0\xb0\n\xd0\xb1\n");
+    EXPECT_EQ(run({"--locale", "en-US", cyrillic}).status, sim::exit_trouble);
+}
 
 } // namespace

@@ -1,4 +1,5 @@
-// The simulator's story against a plain string model: its chunks must never lose or reorder text.
+// The simulator's story against a plain string model: its pieces must never lose or reorder text
+// or codes, however the story is built and edited.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -7,40 +8,136 @@
 
 namespace {
 
+// The plain model: the whole text and its codes as two strings.
+struct model {
+    std::string text;
+    std::u16string codes;
+
+    void insert(std::int32_t p, const sim::styled_text& piece) {
+        text.insert(static_cast<std::size_t>(p), piece.text);
+        codes.insert(static_cast<std::size_t>(p), piece.codes);
+    }
+    sim::styled_text cut(std::int32_t from, std::int32_t to) {
+        const auto at = static_cast<std::size_t>(from), n = static_cast<std::size_t>(to - from);
+        sim::styled_text out{text.substr(at, n), codes.substr(at, n)};
+        text.erase(at, n);
+        codes.erase(at, n);
+        return out;
+    }
+};
+
+// Every way of reading the story gives the model's text and codes.
+void expect_same(const sim::story& s, const model& m, std::mt19937& random) {
+    ASSERT_EQ(s.length(), static_cast<std::int32_t>(m.text.size()));
+    ASSERT_EQ(s.text(), m.text);
+    ASSERT_EQ(s.codes(), m.codes);
+    const auto length = static_cast<std::int32_t>(m.text.size());
+    const auto from = static_cast<std::int32_t>(random() % (m.text.size() + 1));
+    const auto to = from + static_cast<std::int32_t>(random() % (m.text.size() - from + 1));
+    std::string copied(static_cast<std::size_t>(to - from), '\0');
+    s.copy_text(from, to, copied.data());
+    EXPECT_EQ(copied, m.text.substr(static_cast<std::size_t>(from), copied.size()));
+    std::string visited;
+    std::u16string visited_codes;
+    s.for_each_piece(from, to, [&](std::string_view t, std::u16string_view c) {
+        ASSERT_FALSE(t.empty());
+        ASSERT_EQ(t.size(), c.size());
+        visited += t;
+        visited_codes += c;
+    });
+    EXPECT_EQ(visited, copied);
+    EXPECT_EQ(visited_codes, m.codes.substr(static_cast<std::size_t>(from), copied.size()));
+    for (int probe = 0; probe < 20 && length > 0; ++probe) {
+        const auto q = static_cast<std::int32_t>(random() % m.text.size());
+        ASSERT_EQ(s.char_at(q), static_cast<unsigned char>(m.text[static_cast<std::size_t>(q)]));
+        ASSERT_EQ(s.code_at(q), m.codes[static_cast<std::size_t>(q)]);
+    }
+}
+
+sim::styled_text piece_of(std::size_t n, int step) {
+    return {std::string(n, static_cast<char>('a' + step % 26)),
+            std::u16string(n, static_cast<char16_t>(step))};
+}
+
 TEST(Story, EditsMatchAPlainStringModel) {
     std::mt19937 random(11);
     sim::story s;
-    std::string text;
-    std::u16string codes;
+    model m;
     for (int step = 0; step < 20000; ++step) {
-        const auto length = static_cast<std::int32_t>(text.size());
-        const auto p = static_cast<std::int32_t>(random() % (text.size() + 1));
+        const auto length = static_cast<std::int32_t>(m.text.size());
+        const auto p = static_cast<std::int32_t>(random() % (m.text.size() + 1));
         if (random() % 2 || length < 10) {
-            const std::size_t n = random() % (step % 100 == 0 ? 9000 : 40);
-            const std::string piece(n, static_cast<char>('a' + step % 26));
-            const std::u16string piece_codes(n, static_cast<char16_t>(step));
-            s.insert(p, {piece, piece_codes});
-            text.insert(static_cast<std::size_t>(p), piece);
-            codes.insert(static_cast<std::size_t>(p), piece_codes);
+            // Mostly short pieces, now and then one that spans several of the story's pieces.
+            const sim::styled_text piece =
+                piece_of(random() % (step % 100 == 0 ? 20000 : 40), step);
+            s.insert(p, piece);
+            m.insert(p, piece);
         } else {
-            const auto to = std::min(length, p + static_cast<std::int32_t>(random() % 60));
+            const auto to = std::min(
+                length, p + static_cast<std::int32_t>(random() % (step % 50 == 0 ? 30000 : 60)));
             const sim::styled_text cut = s.cut(p, to);
-            ASSERT_EQ(cut.text,
-                      text.substr(static_cast<std::size_t>(p), static_cast<std::size_t>(to - p)));
-            text.erase(static_cast<std::size_t>(p), static_cast<std::size_t>(to - p));
-            codes.erase(static_cast<std::size_t>(p), static_cast<std::size_t>(to - p));
+            const sim::styled_text expected = m.cut(p, to);
+            ASSERT_EQ(cut.text, expected.text);
+            ASSERT_EQ(cut.codes, expected.codes);
         }
-        ASSERT_EQ(s.length(), static_cast<std::int32_t>(text.size()));
+        ASSERT_EQ(s.length(), static_cast<std::int32_t>(m.text.size()));
         if (step % 97 == 0) {
-            ASSERT_EQ(s.text(), text) << step;
-            ASSERT_EQ(s.codes(), codes) << step;
-        }
-        if (!text.empty()) {
-            const auto q = static_cast<std::int32_t>(random() % text.size());
-            ASSERT_EQ(s.char_at(q), static_cast<unsigned char>(text[static_cast<std::size_t>(q)]));
-            ASSERT_EQ(s.code_at(q), codes[static_cast<std::size_t>(q)]);
+            ASSERT_NO_FATAL_FAILURE(expect_same(s, m, random)) << step;
         }
     }
+    ASSERT_NO_FATAL_FAILURE(expect_same(s, m, random));
+}
+
+// The sort's own pattern on a long story built by appending: a paragraph cut from anywhere after
+// the paste point and pasted there, the paste point moving on through the text.
+TEST(Story, KeepsALongTextThroughTheSortsMoves) {
+    std::mt19937 random(5);
+    sim::story s;
+    model m;
+    std::vector<std::int32_t> lengths;
+    for (int block = 0; block < 10; ++block) {
+        std::string text;
+        std::u16string codes;
+        for (int line = 0; line < 400; ++line) {
+            const std::size_t n = 1 + random() % 120;
+            text += std::string(n - 1, static_cast<char>('A' + random() % 26)) + '\r';
+            codes += std::u16string(n - 1, 0) + static_cast<char16_t>(1 + random() % 3);
+            lengths.push_back(static_cast<std::int32_t>(n));
+        }
+        s.append(text, codes);
+        m.text += text;
+        m.codes += codes;
+    }
+    ASSERT_NO_FATAL_FAILURE(expect_same(s, m, random));
+    std::int32_t p = 0;
+    for (std::size_t placed = 0; placed + 1 < lengths.size(); ++placed) {
+        const std::size_t pick = placed + random() % (lengths.size() - placed);
+        std::int32_t from = p;
+        for (std::size_t k = placed; k < pick; ++k)
+            from += lengths[k];
+        const std::int32_t to = from + lengths[pick];
+        const sim::styled_text line = s.cut(from, to);
+        s.insert(p, line);
+        m.insert(p, m.cut(from, to));
+        std::rotate(lengths.begin() + static_cast<std::ptrdiff_t>(placed),
+                    lengths.begin() + static_cast<std::ptrdiff_t>(pick),
+                    lengths.begin() + static_cast<std::ptrdiff_t>(pick) + 1);
+        p += lengths[placed];
+        if (placed % 500 == 0) {
+            ASSERT_NO_FATAL_FAILURE(expect_same(s, m, random)) << placed;
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(expect_same(s, m, random));
+}
+
+TEST(Story, SetsCodesAcrossPieces) {
+    const std::string text(20000, 'x');
+    sim::story s(text, 7);
+    s.set_codes(4000, 12345, 9);
+    std::u16string expected(20000, 7);
+    std::fill(expected.begin() + 4000, expected.begin() + 12345, u'\x09');
+    EXPECT_EQ(s.codes(), expected);
+    EXPECT_EQ(s.text(), text);
 }
 
 } // namespace

@@ -1,0 +1,24 @@
+// The Windows user locale of a run, and the ANSI code page of the host's text that goes with it.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace sim {
+
+struct user_locale {
+    LCID lcid = LOCALE_USER_DEFAULT;
+    unsigned code_page = 0;
+    bool chosen = false; // false: the user's own
+};
+
+// The locale named like "sv-SE", or as in LC_ALL ("sv_SE.UTF-8"); the user's own for an empty
+// name. On failure returns false and the reason.
+bool find_user_locale(const std::string& name, user_locale& out, std::string& error);
+
+// Makes the module's locale comparisons with the user's default locale use `locale` instead: the
+// module's one way to the user locale is CompareStringA with LOCALE_USER_DEFAULT.
+bool give_module_locale(HMODULE module, const user_locale& locale);
+
+} // namespace sim
