@@ -6,9 +6,10 @@
 
 namespace ordalis {
 
-int load_module_string(unsigned id, string_buffer& buffer) {
+int load_module_string(std::int32_t id, string_buffer& buffer) {
     buffer.text[0] = '\0';
-    LoadStringA(static_cast<HINSTANCE>(module_instance), id, buffer.text, sizeof buffer.text);
+    LoadStringA(static_cast<HINSTANCE>(module_instance), static_cast<UINT>(id), buffer.text,
+                sizeof buffer.text);
     return lstrlenA(buffer.text);
 }
 

@@ -2,7 +2,18 @@
 // buffers: at most 255 characters and the terminating zero.
 #pragma once
 
+#include <cstdint>
+
 namespace ordalis {
+
+// The menu caption for language index L is string 20001 + 10 x L, the index taken with its sign;
+// the skip names are strings 30001, 30002 and on.
+inline constexpr std::int32_t first_caption_string = 20001;
+inline constexpr std::int32_t first_skip_name_string = 30001;
+
+constexpr std::int32_t caption_string(std::int16_t language) {
+    return first_caption_string + 10 * std::int32_t{language};
+}
 
 struct string_buffer {
     char text[256];
@@ -10,6 +21,6 @@ struct string_buffer {
 
 // Loads string `id` and returns its length. The buffer is emptied first, so that a missing
 // string reads as empty whatever LoadStringA leaves in it.
-int load_module_string(unsigned id, string_buffer& buffer);
+int load_module_string(std::int32_t id, string_buffer& buffer);
 
 } // namespace ordalis

@@ -1,6 +1,6 @@
 #include "sort/line_compare.h"
 
-#include "menu/menu_state.h"
+#include "host/module_state.h"
 #include "sort/locale_compare.h"
 
 namespace ordalis {

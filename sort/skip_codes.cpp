@@ -10,7 +10,7 @@ std::int16_t load_skip_codes(std::uint16_t* codes, std::int16_t capacity) {
     host::get_code_context(&code_context);
     std::int16_t count = 0;
     string_buffer name;
-    for (unsigned id = first_skip_name;; ++id) {
+    for (std::int32_t id = first_skip_name_string;; ++id) {
         if (load_module_string(id, name) == 0)
             break;
         if (host::answer_is_yes(host::lookup_code(&codes[count], name.text, 1, code_context)))

@@ -1,7 +1,7 @@
 #include "sort/sort_command.h"
 
 #include "host/host_services.h"
-#include "menu/menu_state.h"
+#include "host/module_state.h"
 #include "sort/line_compare.h"
 #include "sort/line_table.h"
 #include "sort/skip_codes.h"
