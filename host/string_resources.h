@@ -20,7 +20,10 @@ struct string_buffer {
 };
 
 // Loads string `id` and returns its length. The buffer is emptied first, so that a missing
-// string reads as empty whatever LoadStringA leaves in it.
+// string reads as empty whatever LoadStringA leaves in it. String numbers are 16-bit, and
+// LoadStringA keeps only the low 16 bits of the number it is given, so a computed number outside
+// 1 to 65535 would read another string (a negative language index its caption, say): such a
+// number names no string, and reads as missing without a load.
 int load_module_string(std::int32_t id, string_buffer& buffer);
 
 } // namespace ordalis

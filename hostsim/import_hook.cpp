@@ -2,7 +2,12 @@
 
 #include <cstring>
 
-void* hook_import(HMODULE module, const char* dll, const char* function, void* replacement) {
+namespace {
+
+// Calls visit(name, slot) for every function that the module imports by name from `dll`, until
+// visit answers true.
+template <typename Visit>
+void for_each_import(HMODULE module, const char* dll, Visit visit) {
     auto* base = reinterpret_cast<BYTE*>(module);
     const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
     const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + dos->e_lfanew);
@@ -19,15 +24,34 @@ void* hook_import(HMODULE module, const char* dll, const char* function, void* r
                 continue;
             const auto* by_name =
                 reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
-            if (std::strcmp(reinterpret_cast<const char*>(by_name->Name), function) != 0)
-                continue;
-            DWORD old = 0;
-            VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE, &old);
-            void* original = reinterpret_cast<void*>(slots->u1.Function);
-            slots->u1.Function = reinterpret_cast<DWORD>(replacement);
-            VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, old, &old);
-            return original;
+            if (visit(reinterpret_cast<const char*>(by_name->Name), slots))
+                return;
         }
     }
-    return nullptr;
+}
+
+} // namespace
+
+void* hook_import(HMODULE module, const char* dll, const char* function, void* replacement) {
+    void* original = nullptr;
+    for_each_import(module, dll, [&](const char* name, IMAGE_THUNK_DATA32* slot) {
+        if (std::strcmp(name, function) != 0)
+            return false;
+        DWORD old = 0;
+        VirtualProtect(&slot->u1.Function, sizeof slot->u1.Function, PAGE_READWRITE, &old);
+        original = reinterpret_cast<void*>(slot->u1.Function);
+        slot->u1.Function = reinterpret_cast<DWORD>(replacement);
+        VirtualProtect(&slot->u1.Function, sizeof slot->u1.Function, old, &old);
+        return true;
+    });
+    return original;
+}
+
+std::vector<std::string> imported_functions(HMODULE module, const char* dll) {
+    std::vector<std::string> names;
+    for_each_import(module, dll, [&](const char* name, IMAGE_THUNK_DATA32*) {
+        names.emplace_back(name);
+        return false;
+    });
+    return names;
 }

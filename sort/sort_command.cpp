@@ -1,7 +1,10 @@
 #include "sort/sort_command.h"
 
+#include <utility>
+
 #include "host/host_services.h"
 #include "host/module_state.h"
+#include "host/wrapping.h"
 #include "sort/line_compare.h"
 #include "sort/line_table.h"
 #include "sort/skip_codes.h"
@@ -42,6 +45,10 @@ struct region {
 region widen_selection(box_handle box) {
     region r;
     host::get_text_selection(box, &r.story, &r.start, &r.end, &r.length);
+    // The menu offers the command for a selection whose ends come in either order: both give the
+    // same range.
+    if (r.start > r.end)
+        std::swap(r.start, r.end);
     while (r.start > 0) {
         r.start = host::prev_position(r.story, r.start);
         if (is_paragraph_break(char_at(r.story, r.start))) {
@@ -63,7 +70,7 @@ region widen_selection(box_handle box) {
         host::set_text_selection(r.length, r.length, 1);
         host::xtx_op6(r.length, appended_break);
         host::xtx_op4(1);
-        ++r.length;
+        r.length = wrapping_add(r.length, 1);
         r.end = r.length;
         host::set_text_selection(r.start, r.end, 1);
     }
@@ -81,10 +88,10 @@ bool belongs_after(const line_table& t, std::int32_t a, std::int32_t b, const un
     std::int32_t from_a = t.line_starts[a], length_a = t.length_of(a);
     std::int32_t from_b = t.line_starts[b], length_b = t.length_of(b);
     if (skip.count > 0) {
-        const std::int32_t skip_a =
-            count_skipped_prefix(r.story, r.start + from_a, length_a, skip.codes, skip.count);
-        const std::int32_t skip_b =
-            count_skipped_prefix(r.story, r.start + from_b, length_b, skip.codes, skip.count);
+        const std::int32_t skip_a = count_skipped_prefix(r.story, wrapping_add(r.start, from_a),
+                                                         length_a, skip.codes, skip.count);
+        const std::int32_t skip_b = count_skipped_prefix(r.story, wrapping_add(r.start, from_b),
+                                                         length_b, skip.codes, skip.count);
         from_a += skip_a;
         length_a -= skip_a;
         from_b += skip_b;
@@ -124,13 +131,14 @@ void sort_paragraphs(box_handle box) {
         skip.count = load_skip_codes(skip.codes, skip_code_capacity);
 
     region r = widen_selection(box);
-    const std::int32_t region_length = r.end - r.start;
+    const std::int32_t region_length = wrapping_sub(r.end, r.start);
     // Without a buffer nothing can be sorted; the command still ends as it always does, with any
     // appended break removed, the region selected and the view and bracket closed.
-    if (auto* text = static_cast<unsigned char*>(host::allocate_buffer(region_length + 1))) {
+    if (auto* text =
+            static_cast<unsigned char*>(host::allocate_buffer(wrapping_add(region_length, 1)))) {
         host::copy_text(r.story, r.start, region_length, reinterpret_cast<char*>(text), 1);
         table.build(text, region_length);
-        r.end = r.start + table.line_starts[table.lines];
+        r.end = wrapping_add(r.start, table.line_starts[table.lines]);
         shell_sort(table.line_order, table.lines, [&](std::int32_t a, std::int32_t b) {
             return belongs_after(table, a, b, text, r, skip, s);
         });

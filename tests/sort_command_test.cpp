@@ -1,6 +1,8 @@
 // The sort command end to end: the real module sorts the paragraphs of the host's story.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "sort_fixture.h"
 
 namespace {
@@ -104,6 +106,66 @@ TEST_P(SortCases, SortsTheLinesTheSelectionTouches) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stories, SortCases, testing::ValuesIn(sort_cases), test::param_name());
+
+// The positions the command gives the host, and in what order: addresses (the view record, the
+// blocks, the buffer) differ from run to run and are left out.
+std::vector<std::string> positions_asked_for(const sim::call_log& log) {
+    const std::set<std::string> positional = {"prev_position",      "next_position", "get_char",
+                                              "set_text_selection", "xtx_op6",       "xtx_op4",
+                                              "delete_text",        "do_command",    "xmn_op11"};
+    std::vector<std::string> out;
+    for (const sim::host_call& c : log.calls()) {
+        if (!c.is_host_operation())
+            continue;
+        if (c.operation == "copy_text")
+            out.push_back("copy_text(" + std::to_string(c.args[0]) + ", " +
+                          std::to_string(c.args[1]) + ")");
+        else if (c.operation == "allocate_buffer")
+            out.push_back("allocate_buffer(" + std::to_string(c.args[0]) + ")");
+        else
+            out.push_back(positional.count(c.operation) ? c.to_string() : c.operation);
+    }
+    return out;
+}
+
+// The item is enabled whichever end of the selection is the larger; the command then sorts the
+// same range in the same way.
+TEST_F(SortThroughMenu, ABackwardSelectionSortsAsTheForwardOne) {
+    for (const sort_case& c : sort_cases) {
+        if (c.from == c.to)
+            continue;
+        SCOPED_TRACE(c.name);
+        sort(c.text, c.from, c.to);
+        const std::vector<std::string> forward = positions_asked_for(host.log);
+
+        sim::text_box& box = session.open(c.text);
+        session.select(c.to, c.from);
+        EXPECT_TRUE(session.item_enabled());
+        choose();
+        EXPECT_EQ(box.text.text(), c.sorted);
+        EXPECT_EQ(selection(), std::make_pair(c.selected_from, c.selected_to));
+        EXPECT_EQ(positions_asked_for(host.log), forward);
+    }
+}
+
+// A break goes in at the story end with the caret there, then the region is selected again up to
+// the new end; the typing is closed by xtx_op4(1), and once more after all the edits.
+TEST_F(SortThroughMenu, TheAppendedBreakIsTypedAtTheCaret) {
+    sort("zz\rplum\rapple", 4, 12);
+    std::vector<std::string> edits;
+    for (const sim::host_call& c : host.log.calls())
+        if (c.operation == "set_text_selection" || c.operation == "xtx_op6" ||
+            c.operation == "xtx_op4" || c.operation == "delete_text" || c.operation == "copy_text")
+            edits.push_back(c.operation == "copy_text" ? "copy_text" : c.to_string());
+    EXPECT_EQ(edits, (std::vector<std::string>{
+                         "set_text_selection(13, 13, 1) -> 0", "xtx_op6(13, 13) -> 0",
+                         "xtx_op4(1) -> 0", "set_text_selection(3, 14, 1) -> 0", "copy_text",
+                         // apple moves before plum
+                         "set_text_selection(8, 14, 1) -> 0", "set_text_selection(3, 3, 1) -> 0",
+                         "delete_text(13, 14, 1, 1) -> 0", "xtx_op4(1) -> 0",
+                         "set_text_selection(3, 13, 0) -> 0"}));
+    EXPECT_EQ(session.box().text.text(), "zz\rapple\rplum");
+}
 
 TEST_F(SortThroughMenu, TheAppendedBreakIsTakenAwayAgain) {
     sort("plum\rapple", 0, 10);
