@@ -1,8 +1,6 @@
 // The sort command end to end: the real module sorts the paragraphs of the host's story.
 #include <gtest/gtest.h>
 
-#include <set>
-
 #include "sort_fixture.h"
 
 namespace {
@@ -107,25 +105,11 @@ TEST_P(SortCases, SortsTheLinesTheSelectionTouches) {
 
 INSTANTIATE_TEST_SUITE_P(Stories, SortCases, testing::ValuesIn(sort_cases), test::param_name());
 
-// The positions the command gives the host, and in what order: addresses (the view record, the
-// blocks, the buffer) differ from run to run and are left out.
-std::vector<std::string> positions_asked_for(const sim::call_log& log) {
-    const std::set<std::string> positional = {"prev_position",      "next_position", "get_char",
-                                              "set_text_selection", "xtx_op6",       "xtx_op4",
-                                              "delete_text",        "do_command",    "xmn_op11"};
-    std::vector<std::string> out;
-    for (const sim::host_call& c : log.calls()) {
-        if (!c.is_host_operation())
-            continue;
-        if (c.operation == "copy_text")
-            out.push_back("copy_text(" + std::to_string(c.args[0]) + ", " +
-                          std::to_string(c.args[1]) + ")");
-        else if (c.operation == "allocate_buffer")
-            out.push_back("allocate_buffer(" + std::to_string(c.args[0]) + ")");
-        else
-            out.push_back(positional.count(c.operation) ? c.to_string() : c.operation);
-    }
-    return out;
+// The record of a run but for the selection that the host gave.
+std::vector<std::string> calls_after_the_selection(const sim::call_log& log) {
+    std::vector<std::string> calls = test::calls_as_text(log);
+    std::erase_if(calls, [](const std::string& c) { return c.starts_with("get_text_selection"); });
+    return calls;
 }
 
 // The item is enabled whichever end of the selection is the larger; the command then sorts the
@@ -136,7 +120,7 @@ TEST_F(SortThroughMenu, ABackwardSelectionSortsAsTheForwardOne) {
             continue;
         SCOPED_TRACE(c.name);
         sort(c.text, c.from, c.to);
-        const std::vector<std::string> forward = positions_asked_for(host.log);
+        const std::vector<std::string> forward = calls_after_the_selection(host.log);
 
         sim::text_box& box = session.open(c.text);
         session.select(c.to, c.from);
@@ -144,7 +128,7 @@ TEST_F(SortThroughMenu, ABackwardSelectionSortsAsTheForwardOne) {
         choose();
         EXPECT_EQ(box.text.text(), c.sorted);
         EXPECT_EQ(selection(), std::make_pair(c.selected_from, c.selected_to));
-        EXPECT_EQ(positions_asked_for(host.log), forward);
+        EXPECT_EQ(calls_after_the_selection(host.log), forward);
     }
 }
 
