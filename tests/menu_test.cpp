@@ -100,6 +100,15 @@ TEST_F(Menu, ACaptionNumberOutsideTheStringRangeIsNeverLoaded) {
     EXPECT_EQ(loads, (std::vector<std::int64_t>{30001, 20021}));
 }
 
+// Without a caption for the language, nor for index 2, the item keeps its name.
+TEST_F(Menu, WithoutACaptionTheItemKeepsItsName) {
+    load("Ordalis_no_strings.xnt");
+    install(0);
+    EXPECT_EQ(host.log.count("set_menu_item_text"), 0u);
+    EXPECT_EQ(item().name, "Ordalis");
+    EXPECT_EQ(item().text, "Ordalis");
+}
+
 TEST_F(Menu, InstallBeforeAnyLanguageEventUsesIndex0) {
     load();
     host.log.clear();
