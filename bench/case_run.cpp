@@ -6,8 +6,8 @@
 #include <random>
 
 #include "heap_watch.h"
+#include "host/module_state.h"
 #include "import_hook.h"
-#include "menu/menu_state.h"
 #include "op_timing.h"
 #include "plain_method.h"
 #include "session.h"

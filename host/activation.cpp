@@ -43,6 +43,7 @@ status ORDALIS_STDCALL init_callback_access(second_stage_block* block, std::int3
 
 status ORDALIS_STDCALL activate_stage_two(second_stage_block* block) {
     stage_two_block = block;
+    // not reached: init_callback_access accepts the numbers passed here
     if (init_callback_access(block, interface_major, interface_minor,
                              interface_stage_two_version) != status_ok)
         return status_refused;

@@ -14,6 +14,8 @@ std::string host_call::to_string() const {
 }
 
 bool host_call::is_host_operation() const {
+    if (platform)
+        return false;
     for (const char* mark :
          {"event", "event_result", "xtactivate_cb", "activate_stage_two", "move_table"})
         if (operation == mark)

@@ -14,10 +14,11 @@ struct host_call {
     std::int64_t result = 0;
     std::string text;                             // a string argument, when the operation takes one
     std::uint64_t enter_tick = 0, leave_tick = 0; // when the host timed the operation
+    bool platform = false; // a Windows function the module called, seen by a platform_recorder
 
     std::string to_string() const;
     // False for the simulator's own marks in the record (events raised, entry points called,
-    // tables moved), true for the operations the module called.
+    // tables moved) and for platform calls, true for the host operations the module called.
     bool is_host_operation() const;
 };
 
@@ -26,6 +27,11 @@ public:
     void add(std::string operation, std::vector<std::int64_t> args, std::int64_t result = 0,
              std::string text = {}) {
         calls_.push_back({std::move(operation), std::move(args), result, std::move(text), 0, 0});
+    }
+    void add_platform(std::string function, std::vector<std::int64_t> args, std::int64_t result,
+                      std::string text = {}) {
+        calls_.push_back(
+            {std::move(function), std::move(args), result, std::move(text), 0, 0, true});
     }
     void clear() { calls_.clear(); }
     // Gives the calls recorded from `first` on the times of the operation that recorded them.

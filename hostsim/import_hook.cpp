@@ -4,8 +4,10 @@
 
 namespace {
 
-// The import-table slot of `function` from `dll` in `module`, or nullptr.
-IMAGE_THUNK_DATA32* import_slot(HMODULE module, const char* dll, const char* function) {
+// Calls visit(name, slot) for every function that the module imports by name from `dll`, until
+// visit answers true.
+template <typename Visit>
+void for_each_import(HMODULE module, const char* dll, Visit visit) {
     auto* base = reinterpret_cast<BYTE*>(module);
     const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
     const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + dos->e_lfanew);
@@ -22,11 +24,22 @@ IMAGE_THUNK_DATA32* import_slot(HMODULE module, const char* dll, const char* fun
                 continue;
             const auto* by_name =
                 reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
-            if (std::strcmp(reinterpret_cast<const char*>(by_name->Name), function) == 0)
-                return slots;
+            if (visit(reinterpret_cast<const char*>(by_name->Name), slots))
+                return;
         }
     }
-    return nullptr;
+}
+
+// The import-table slot of `function` from `dll` in `module`, or nullptr.
+IMAGE_THUNK_DATA32* import_slot(HMODULE module, const char* dll, const char* function) {
+    IMAGE_THUNK_DATA32* found = nullptr;
+    for_each_import(module, dll, [&](const char* name, IMAGE_THUNK_DATA32* slot) {
+        if (std::strcmp(name, function) != 0)
+            return false;
+        found = slot;
+        return true;
+    });
+    return found;
 }
 
 } // namespace
@@ -46,4 +59,13 @@ void* hook_import(HMODULE module, const char* dll, const char* function, void* r
 void* imported_function(HMODULE module, const char* dll, const char* function) {
     const IMAGE_THUNK_DATA32* slot = import_slot(module, dll, function);
     return slot ? reinterpret_cast<void*>(slot->u1.Function) : nullptr;
+}
+
+std::vector<std::string> imported_functions(HMODULE module, const char* dll) {
+    std::vector<std::string> names;
+    for_each_import(module, dll, [&](const char* name, IMAGE_THUNK_DATA32*) {
+        names.emplace_back(name);
+        return false;
+    });
+    return names;
 }

@@ -41,11 +41,12 @@ word HOST_API get_scroll_position(std::int16_t* horizontal, std::int32_t* vertic
     return static_cast<word>(record("get_scroll_position", {*horizontal, *vertical}));
 }
 
-// Moves the view back by the given amounts.
+// Moves the view back by the given amounts. The host's positions wrap at their widths.
 word HOST_API scroll_by(std::int32_t horizontal, std::int32_t vertical) {
     if (document_view* v = the_world().current_view()) {
         v->scroll_h = static_cast<std::int16_t>(v->scroll_h - horizontal);
-        v->scroll_v -= vertical;
+        v->scroll_v = static_cast<std::int32_t>(static_cast<std::uint32_t>(v->scroll_v) -
+                                                static_cast<std::uint32_t>(vertical));
     }
     return static_cast<word>(record("scroll_by", {horizontal, vertical}));
 }

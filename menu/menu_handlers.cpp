@@ -1,9 +1,8 @@
 #include "menu/menu_handlers.h"
 
 #include "host/host_services.h"
+#include "host/module_state.h"
 #include "host/string_resources.h"
-#include "menu/menu_state.h"
-#include "sort/skip_codes.h"
 #include "sort/sort_command.h"
 
 namespace ordalis {
@@ -11,15 +10,10 @@ namespace ordalis {
 namespace {
 
 constexpr char item_name[] = "Ordalis";
-constexpr unsigned first_caption = 20001;
 constexpr std::int16_t fallback_language = 2;
 constexpr std::int16_t low_item_numbers = 100; // items below this number get flag 1
 constexpr std::uint32_t text_box_kind = 3;
 constexpr std::uint8_t editing_mode = 1;
-
-unsigned caption_id(std::int16_t language) {
-    return static_cast<unsigned>(static_cast<int>(first_caption) + 10 * language);
-}
 
 bool selection_is_empty(box_handle box) {
     story_handle story = nullptr;
@@ -46,9 +40,9 @@ bool command_available() {
 status ORDALIS_STDCALL handle_language(event_record* record) {
     language_index = record->value.index16;
     string_buffer buffer;
-    if (load_module_string(caption_id(language_index), buffer) == 0)
+    if (load_module_string(caption_string(language_index), buffer) == 0)
         language_index = fallback_language;
-    skip_mode = load_module_string(first_skip_name, buffer) > 0 ? 1 : 0;
+    skip_mode = load_module_string(first_skip_name_string, buffer) > 0 ? 1 : 0;
     return status_ok;
 }
 
@@ -56,7 +50,7 @@ status ORDALIS_STDCALL handle_menu_install(event_record* record) {
     menu_handle = reinterpret_cast<menu_handle_t>(record->value.value32);
     menu_item = static_cast<std::int16_t>(host::append_menu_item(menu_handle, item_name));
     string_buffer caption;
-    if (load_module_string(caption_id(language_index), caption) > 0)
+    if (load_module_string(caption_string(language_index), caption) > 0)
         host::set_menu_item_text(menu_handle, menu_item, caption.text,
                                  menu_item < low_item_numbers ? 1 : 0);
     return status_ok;

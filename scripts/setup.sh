@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building and testing Ordalis needs on Debian 12, when it is missing: CMake, Ninja,
-# MinGW-w64 for i686 (posix threads), 32-bit Wine and GoogleTest's sources, and the packages named
-# in ORDALIS_EXTRA_PACKAGES. As root it installs; otherwise it prints the command to run.
+# MinGW-w64 for i686 (posix threads), 32-bit Wine, GoogleTest's sources and glibc's locale sources,
+# and the packages named in ORDALIS_EXTRA_PACKAGES. As root it installs; otherwise it prints the
+# command to run.
 set -euo pipefail
 
 packages=()
@@ -20,6 +21,7 @@ need binutils-mingw-w64-i686 command -v i686-w64-mingw32-windres
 need wine command -v wine
 need wine32:i386 have_package wine32:i386
 need googletest test -f /usr/src/googletest/CMakeLists.txt
+need locales test -f /usr/share/i18n/locales/sv_SE # sources of the locales a test compiles
 # More Debian packages that a command needs (the Clang build, the analysis, the fuzzing, the
 # benchmark's plot), space-separated.
 for extra in ${ORDALIS_EXTRA_PACKAGES:-}; do

@@ -1,6 +1,6 @@
 #include "sort/line_compare.h"
 
-#include "menu/menu_state.h"
+#include "host/module_state.h"
 #include "sort/line_scan.h"
 #include "sort/locale_compare.h"
 
@@ -20,6 +20,7 @@ int compare_numbers(const unsigned char* a, const number_span& x, const unsigned
             ++i;
         while (j < y.integer_end && !is_digit(b[j]))
             ++j;
+        // not reached: j alone at its end, since both have as many digits as each other
         if (i == x.integer_end || j == y.integer_end)
             break;
         if (a[i] != b[j])

@@ -2,6 +2,7 @@
 
 #include "host/host_services.h"
 #include "host/string_resources.h"
+#include "host/wrapping.h"
 
 namespace ordalis {
 
@@ -10,7 +11,7 @@ std::int16_t load_skip_codes(std::uint16_t* codes, std::int16_t capacity) {
     host::get_code_context(&code_context);
     std::int16_t count = 0;
     string_buffer name;
-    for (unsigned id = first_skip_name;; ++id) {
+    for (std::int32_t id = first_skip_name_string;; ++id) {
         if (load_module_string(id, name) == 0)
             break;
         if (host::answer_is_yes(host::lookup_code(&codes[count], name.text, 1, code_context)))
@@ -26,7 +27,8 @@ std::int32_t count_skipped_prefix(story_handle story, std::int32_t position,
                                   std::int16_t code_count) {
     std::int32_t m = 0;
     for (; m < line_length; ++m) {
-        host::set_text_selection(position + m, position + m + 1, 0);
+        const std::int32_t p = wrapping_add(position, m);
+        host::set_text_selection(p, wrapping_add(p, 1), 0);
         const auto code = static_cast<std::uint16_t>(host::get_selection_code(story, 1, 0, 0));
         bool listed = false;
         for (std::int16_t k = 0; k < code_count && !listed; ++k)

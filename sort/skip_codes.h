@@ -9,7 +9,6 @@
 namespace ordalis {
 
 inline constexpr std::int16_t skip_code_capacity = 10;
-inline constexpr unsigned first_skip_name = 30001;
 
 // Stores the codes of the skip names into codes[0..capacity) and returns how many it stored.
 // Loading ends at the first missing or empty name, or when the list is full; a name without a code

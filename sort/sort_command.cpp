@@ -1,7 +1,10 @@
 #include "sort/sort_command.h"
 
+#include <utility>
+
 #include "host/host_services.h"
-#include "menu/menu_state.h"
+#include "host/module_state.h"
+#include "host/wrapping.h"
 #include "sort/line_keys.h"
 #include "sort/line_table.h"
 #include "sort/skip_codes.h"
@@ -42,6 +45,10 @@ struct region {
 region widen_selection(box_handle box) {
     region r;
     host::get_text_selection(box, &r.story, &r.start, &r.end, &r.length);
+    // The menu offers the command for a selection whose ends come in either order: both give the
+    // same range.
+    if (r.start > r.end)
+        std::swap(r.start, r.end);
     while (r.start > 0) {
         r.start = host::prev_position(r.story, r.start);
         if (is_paragraph_break(char_at(r.story, r.start))) {
@@ -63,7 +70,7 @@ region widen_selection(box_handle box) {
         host::set_text_selection(r.length, r.length, 1);
         host::xtx_op6(r.length, appended_break);
         host::xtx_op4(1);
-        ++r.length;
+        r.length = wrapping_add(r.length, 1);
         r.end = r.length;
         host::set_text_selection(r.start, r.end, 1);
     }
@@ -81,9 +88,10 @@ void order_lines(line_table& t, const unsigned char* text, const region& r, cons
                  separators s) {
     line_keys keys(text, t, s.thousands, s.decimal, skip_mode != 0);
     auto skipped = [&](std::int32_t line) {
-        return skip.count > 0 ? count_skipped_prefix(r.story, r.start + t.line_starts[line],
-                                                     t.length_of(line), skip.codes, skip.count)
-                              : 0;
+        return skip.count > 0
+                   ? count_skipped_prefix(r.story, wrapping_add(r.start, t.line_starts[line]),
+                                          t.length_of(line), skip.codes, skip.count)
+                   : 0;
     };
     shell_sort(t.line_order, t.lines, [&](std::int32_t a, std::int32_t b) {
         const std::int32_t skip_a = skipped(a);
@@ -123,13 +131,14 @@ void sort_paragraphs(box_handle box) {
         skip.count = load_skip_codes(skip.codes, skip_code_capacity);
 
     region r = widen_selection(box);
-    const std::int32_t region_length = r.end - r.start;
+    const std::int32_t region_length = wrapping_sub(r.end, r.start);
     // Without a buffer nothing can be sorted; the command still ends as it always does, with any
     // appended break removed, the region selected and the view and bracket closed.
-    if (auto* text = static_cast<unsigned char*>(host::allocate_buffer(region_length + 1))) {
+    if (auto* text =
+            static_cast<unsigned char*>(host::allocate_buffer(wrapping_add(region_length, 1)))) {
         host::copy_text(r.story, r.start, region_length, reinterpret_cast<char*>(text), 1);
         table.build(text, region_length);
-        r.end = r.start + table.line_starts[table.lines];
+        r.end = wrapping_add(r.start, table.line_starts[table.lines]);
         order_lines(table, text, r, skip, s);
         host::free_block(text);
         place_lines(table, r.start, move_line);

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "host/host_services.h"
+#include "host/wrapping.h"
 
 namespace ordalis {
 
@@ -25,7 +26,8 @@ void freeze(view_record* view) {
     host::get_scroll_position(&saved_scroll_h, &saved_scroll_v);
     saved_view_bottom = view->bottom;
     ExcludeClipRect(device_context_of(view), view->left, view->top, view->right, view->bottom);
-    view->bottom = static_cast<std::int16_t>(view->top + frozen_strip_height);
+    // A top within 35 of the 16-bit limit wraps, as the host's own 16-bit field would.
+    view->bottom = wrapping_add16(view->top, frozen_strip_height);
     host::update_view(view);
 }
 
@@ -34,8 +36,11 @@ void unfreeze(view_record* view) {
     std::int16_t scroll_h = 0;
     std::int32_t scroll_v = 0;
     host::get_scroll_position(&scroll_h, &scroll_v);
+    // The horizontal difference of two 16-bit positions always fits in 32 bits; the vertical one
+    // wraps when the host's positions lie further apart than 2^31.
     if (scroll_h != saved_scroll_h || scroll_v != saved_scroll_v)
-        host::scroll_by(std::int32_t{scroll_h} - saved_scroll_h, scroll_v - saved_scroll_v);
+        host::scroll_by(std::int32_t{scroll_h} - saved_scroll_h,
+                        wrapping_sub(scroll_v, saved_scroll_v));
     view->bottom = saved_view_bottom;
     host::update_view(view);
     host::xgc_op1();

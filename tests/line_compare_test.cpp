@@ -7,8 +7,8 @@
 
 #include <windows.h>
 
+#include "host/module_state.h"
 #include "import_hook.h"
-#include "menu/menu_state.h"
 #include "sort/line_compare.h"
 
 namespace {

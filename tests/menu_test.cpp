@@ -1,6 +1,7 @@
 // The menu item through the real module: captions per language, the enable rule and dispatch.
 #include <gtest/gtest.h>
 
+#include "platform_calls.h"
 #include "session.h"
 #include "simulator.h"
 #include "test_support.h"
@@ -55,19 +56,23 @@ TEST_P(Captions, FollowTheLanguageIndex) {
     EXPECT_EQ(item().text, GetParam().caption);
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, Captions,
-                         testing::Values(caption_case{"Index0", 0, "Caption 0"},
-                                         caption_case{"Index2", 2, "Caption 2"},
-                                         caption_case{"Index3", 3, "Caption 3"},
-                                         caption_case{"Index5", 5, "Caption 5"},
-                                         caption_case{"Index9", 9, "Caption 9"},
-                                         caption_case{"Index1BecomesIndex2", 1, "Caption 2"},
-                                         caption_case{"Index4BecomesIndex2", 4, "Caption 2"},
-                                         caption_case{"Index8BecomesIndex2", 8, "Caption 2"},
-                                         caption_case{"Index10BecomesIndex2", 10, "Caption 2"},
-                                         caption_case{"Index250BecomesIndex2", 250, "Caption 2"},
-                                         caption_case{"MinusOneBecomesIndex2", -1, "Caption 2"}),
-                         test::param_name());
+INSTANTIATE_TEST_SUITE_P(
+    Languages, Captions,
+    testing::Values(caption_case{"Index0", 0, "Caption 0"}, caption_case{"Index2", 2, "Caption 2"},
+                    caption_case{"Index3", 3, "Caption 3"}, caption_case{"Index5", 5, "Caption 5"},
+                    caption_case{"Index9", 9, "Caption 9"},
+                    caption_case{"Index1BecomesIndex2", 1, "Caption 2"},
+                    caption_case{"Index4BecomesIndex2", 4, "Caption 2"},
+                    caption_case{"Index8BecomesIndex2", 8, "Caption 2"},
+                    caption_case{"Index10BecomesIndex2", 10, "Caption 2"},
+                    caption_case{"Index250BecomesIndex2", 250, "Caption 2"},
+                    caption_case{"MinusOneBecomesIndex2", -1, "Caption 2"},
+                    // 20001 + 10 x index leaves 1 to 65535: no string, even
+                    // where its low 16 bits are those of a caption.
+                    caption_case{"Minus32768BecomesIndex2", -32768, "Caption 2"},
+                    caption_case{"Minus32759BecomesIndex2", -32759, "Caption 2"},
+                    caption_case{"Index32767BecomesIndex2", 32767, "Caption 2"}),
+    test::param_name());
 
 TEST_F(Menu, TheProductsCaptions) {
     const std::pair<std::int16_t, const char*> cases[] = {
@@ -79,6 +84,29 @@ TEST_F(Menu, TheProductsCaptions) {
         EXPECT_EQ(item().text, caption) << language;
         EXPECT_EQ(host.log.of("set_menu_item_text").back().text, caption) << language;
     }
+}
+
+// LoadStringA keeps the low 16 bits of a string number: 20001 + 10 x -31768 would read string
+// 30001, the first skip name. The module loads no number outside 1 to 65535.
+TEST_F(Menu, ACaptionNumberOutsideTheStringRangeIsNeverLoaded) {
+    load("Ordalis_skip.xnt");
+    sim::platform_recorder platform(static_cast<HMODULE>(host.module_handle()));
+    host.log.clear();
+    install(-31768);
+    EXPECT_EQ(item().text, "Ordalis");
+    std::vector<std::int64_t> loads;
+    for (const sim::host_call& c : host.log.of("LoadStringA"))
+        loads.push_back(c.args[0]);
+    EXPECT_EQ(loads, (std::vector<std::int64_t>{30001, 20021}));
+}
+
+// Without a caption for the language, nor for index 2, the item keeps its name.
+TEST_F(Menu, WithoutACaptionTheItemKeepsItsName) {
+    load("Ordalis_no_strings.xnt");
+    install(0);
+    EXPECT_EQ(host.log.count("set_menu_item_text"), 0u);
+    EXPECT_EQ(item().name, "Ordalis");
+    EXPECT_EQ(item().text, "Ordalis");
 }
 
 TEST_F(Menu, InstallBeforeAnyLanguageEventUsesIndex0) {

@@ -105,6 +105,52 @@ TEST_P(SortCases, SortsTheLinesTheSelectionTouches) {
 
 INSTANTIATE_TEST_SUITE_P(Stories, SortCases, testing::ValuesIn(sort_cases), test::param_name());
 
+// The record of a run but for the selection that the host gave.
+std::vector<std::string> calls_after_the_selection(const sim::call_log& log) {
+    std::vector<std::string> calls = test::calls_as_text(log);
+    std::erase_if(calls, [](const std::string& c) { return c.starts_with("get_text_selection"); });
+    return calls;
+}
+
+// The item is enabled whichever end of the selection is the larger; the command then sorts the
+// same range in the same way.
+TEST_F(SortThroughMenu, ABackwardSelectionSortsAsTheForwardOne) {
+    for (const sort_case& c : sort_cases) {
+        if (c.from == c.to)
+            continue;
+        SCOPED_TRACE(c.name);
+        sort(c.text, c.from, c.to);
+        const std::vector<std::string> forward = calls_after_the_selection(host.log);
+
+        sim::text_box& box = session.open(c.text);
+        session.select(c.to, c.from);
+        EXPECT_TRUE(session.item_enabled());
+        choose();
+        EXPECT_EQ(box.text.text(), c.sorted);
+        EXPECT_EQ(selection(), std::make_pair(c.selected_from, c.selected_to));
+        EXPECT_EQ(calls_after_the_selection(host.log), forward);
+    }
+}
+
+// A break goes in at the story end with the caret there, then the region is selected again up to
+// the new end; the typing is closed by xtx_op4(1), and once more after all the edits.
+TEST_F(SortThroughMenu, TheAppendedBreakIsTypedAtTheCaret) {
+    sort("zz\rplum\rapple", 4, 12);
+    std::vector<std::string> edits;
+    for (const sim::host_call& c : host.log.calls())
+        if (c.operation == "set_text_selection" || c.operation == "xtx_op6" ||
+            c.operation == "xtx_op4" || c.operation == "delete_text" || c.operation == "copy_text")
+            edits.push_back(c.operation == "copy_text" ? "copy_text" : c.to_string());
+    EXPECT_EQ(edits, (std::vector<std::string>{
+                         "set_text_selection(13, 13, 1) -> 0", "xtx_op6(13, 13) -> 0",
+                         "xtx_op4(1) -> 0", "set_text_selection(3, 14, 1) -> 0", "copy_text",
+                         // apple moves before plum
+                         "set_text_selection(8, 14, 1) -> 0", "set_text_selection(3, 3, 1) -> 0",
+                         "delete_text(13, 14, 1, 1) -> 0", "xtx_op4(1) -> 0",
+                         "set_text_selection(3, 13, 0) -> 0"}));
+    EXPECT_EQ(session.box().text.text(), "zz\rapple\rplum");
+}
+
 TEST_F(SortThroughMenu, TheAppendedBreakIsTakenAwayAgain) {
     sort("plum\rapple", 0, 10);
     EXPECT_EQ(host.log.of("xtx_op6")[0].args, (args{10, 13}));

@@ -43,7 +43,11 @@ TEST_F(SortProperties, RandomStoriesComeOutWholeAndInOrder) {
             format = formats[random() % std::size(formats)];
             host.world.number_format.record = format;
         }
-        session.select(from, to);
+        // A quarter of the selections run backwards: the host may give either end first.
+        if (random() % 4 == 0)
+            session.select(to, from);
+        else
+            session.select(from, to);
         SCOPED_TRACE("run " + std::to_string(run));
         choose();
         if (HasFailure())

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <climits>
+
 #include "in_process.h"
 #include "sort/view_freeze.h"
 #include "test_support.h"
@@ -99,13 +101,59 @@ TEST_P(ViewFreezeScroll, ScrollsBackToWhereTheViewStood) {
     EXPECT_EQ(view().scroll_v, 1000);
 }
 
-INSTANTIATE_TEST_SUITE_P(Moves, ViewFreezeScroll,
-                         testing::Values(scroll_case{"NotScrolled", -5, 1000, {}},
-                                         scroll_case{"OnlyVertically", -5, 1250, {0, 250}},
-                                         scroll_case{"PastInt16", 30000, 1000, {30005, 0}},
-                                         scroll_case{
-                                             "BothNegative", -32768, -70000, {-32763, -71000}}),
-                         test::param_name());
+INSTANTIATE_TEST_SUITE_P(
+    Moves, ViewFreezeScroll,
+    testing::Values(scroll_case{"NotScrolled", -5, 1000, {}},
+                    scroll_case{"OnlyVertically", -5, 1250, {0, 250}},
+                    scroll_case{"PastInt16", 30000, 1000, {30005, 0}},
+                    scroll_case{"BothNegative", -32768, -70000, {-32763, -71000}},
+                    // 1000 below the saved 1000 is -2^31: it just fits.
+                    scroll_case{"VerticalAtTheLimit", -5, INT32_MIN + 1000, {0, INT32_MIN}},
+                    // Further apart than 2^31: the difference wraps, and so
+                    // does the host's position when it moves by it.
+                    scroll_case{
+                        "VerticalPastTheLimit", 32767, INT32_MIN, {32772, INT32_MAX - 999}}),
+    test::param_name());
+
+// Freezes do not nest: the second saves the strip and the scroll position it finds, and the
+// unfreeze restores those.
+TEST_F(ViewFreeze, ASecondFreezeSavesTheStrip) {
+    ordalis::freeze_view(1);
+    view().scroll_h = 3;
+    view().scroll_v = 2000;
+    ordalis::freeze_view(1);
+    EXPECT_EQ(host.log.of("update_view")[1].args, (args{10, 20, 300, 55}));
+    view().scroll_h = 7;
+    view().scroll_v = 2500;
+    host.log.clear();
+    ordalis::freeze_view(2);
+    EXPECT_EQ(host.log.of("scroll_by")[0].args, (args{4, 500}));
+    EXPECT_EQ(host.log.of("update_view")[0].args, (args{10, 20, 300, 55}));
+    EXPECT_EQ(host.log.of("invalidate_region")[0].args, (args{10, 20, 300, 55}));
+    EXPECT_EQ(view().rectangle(), (sim::view_rectangle{10, 20, 300, 55}));
+    EXPECT_EQ(view().scroll_h, 3);
+    EXPECT_EQ(view().scroll_v, 2000);
+}
+
+// The strip's bottom is the top + 35 in the rectangle's own 16 bits, wrapping as they do.
+TEST_F(ViewFreeze, TheStripsBottomWrapsAt16Bits) {
+    struct {
+        std::int16_t top, bottom, strip_bottom;
+    } const cases[] = {{32700, 32760, 32735},
+                       {32732, 32767, 32767},
+                       {32733, 32767, -32768},
+                       {32767, 32767, -32734},
+                       {-32768, -32000, -32733}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.top);
+        view().record()->rectangle = {0, c.top, 100, c.bottom};
+        host.log.clear();
+        ordalis::freeze_view(1);
+        EXPECT_EQ(host.log.of("update_view")[0].args, (args{0, c.top, 100, c.strip_bottom}));
+        ordalis::freeze_view(2);
+        EXPECT_EQ(view().rectangle(), (sim::view_rectangle{0, c.top, 100, c.bottom}));
+    }
+}
 
 TEST_F(ViewFreeze, RectangleCoordinatesKeepTheirSign) {
     view().record()->rectangle = {-20, -10, 100, 50};

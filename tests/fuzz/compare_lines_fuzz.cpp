@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "menu/menu_state.h"
+#include "host/module_state.h"
 #include "sort/line_compare.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

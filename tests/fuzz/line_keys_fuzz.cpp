@@ -9,7 +9,7 @@
 
 #include <windows.h>
 
-#include "menu/menu_state.h"
+#include "host/module_state.h"
 #include "sort/line_compare.h"
 #include "sort/line_keys.h"
 #include "sort/line_table.h"

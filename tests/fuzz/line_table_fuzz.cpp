@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "menu/menu_state.h"
+#include "host/module_state.h"
 #include "sort/line_compare.h"
 #include "sort/line_table.h"
 
