@@ -8,12 +8,32 @@ namespace sim {
 namespace {
 
 using compare_string_type = int(WINAPI*)(LCID, DWORD, LPCSTR, int, LPCSTR, int);
-compare_string_type platform_compare = nullptr;
+using map_string_type = int(WINAPI*)(LCID, DWORD, LPCSTR, int, LPSTR, int);
+compare_string_type platform_compare = &CompareStringA;
+map_string_type platform_map = &LCMapStringA;
 LCID run_locale = LOCALE_USER_DEFAULT;
 
+LCID in_run_locale(LCID locale) {
+    return locale == LOCALE_USER_DEFAULT ? run_locale : locale;
+}
+
 int WINAPI compare_in_run_locale(LCID locale, DWORD flags, LPCSTR a, int na, LPCSTR b, int nb) {
-    return platform_compare(locale == LOCALE_USER_DEFAULT ? run_locale : locale, flags, a, na, b,
-                            nb);
+    return platform_compare(in_run_locale(locale), flags, a, na, b, nb);
+}
+
+int WINAPI map_in_run_locale(LCID locale, DWORD flags, LPCSTR source, int length, LPSTR out,
+                             int size) {
+    return platform_map(in_run_locale(locale), flags, source, length, out, size);
+}
+
+// Puts `replacement` in the module's import table in place of `function`, keeping the function
+// it replaces in `original`. True when the module imports the function.
+template <typename Function>
+bool hook(HMODULE module, const char* function, Function replacement, Function& original) {
+    void* was = hook_import(module, "KERNEL32.dll", function, reinterpret_cast<void*>(replacement));
+    if (was && was != reinterpret_cast<void*>(replacement))
+        original = reinterpret_cast<Function>(was);
+    return was != nullptr;
 }
 
 } // namespace
@@ -49,11 +69,11 @@ bool give_module_locale(HMODULE module, const user_locale& locale) {
     if (!locale.chosen)
         return true;
     run_locale = locale.lcid;
-    void* original = hook_import(module, "KERNEL32.dll", "CompareStringA",
-                                 reinterpret_cast<void*>(&compare_in_run_locale));
-    if (original && original != reinterpret_cast<void*>(&compare_in_run_locale))
-        platform_compare = reinterpret_cast<compare_string_type>(original);
-    return original != nullptr;
+    // The module compares text runs by their sort keys, and by CompareStringA where a key cannot
+    // be made: both must see the run's locale.
+    const bool compares = hook(module, "CompareStringA", &compare_in_run_locale, platform_compare);
+    const bool maps = hook(module, "LCMapStringA", &map_in_run_locale, platform_map);
+    return compares && maps;
 }
 
 } // namespace sim

@@ -18,7 +18,7 @@ struct user_locale {
 bool find_user_locale(const std::string& name, user_locale& out, std::string& error);
 
 // Makes the module's locale comparisons with the user's default locale use `locale` instead: the
-// module's one way to the user locale is CompareStringA with LOCALE_USER_DEFAULT.
+// module reaches the user locale through CompareStringA and LCMapStringA with LOCALE_USER_DEFAULT.
 bool give_module_locale(HMODULE module, const user_locale& locale);
 
 } // namespace sim
