@@ -21,7 +21,7 @@ LCID resolved(LCID locale) {
 }
 
 struct locale_name {
-    WCHAR text[LOCALE_NAME_MAX_LENGTH];
+    WCHAR text[LOCALE_NAME_MAX_LENGTH] = {};
     explicit locale_name(LCID locale) {
         if (!LCIDToLocaleName(resolved(locale), text, LOCALE_NAME_MAX_LENGTH, 0))
             text[0] = 0;
