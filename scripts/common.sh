@@ -13,31 +13,29 @@ esac
 build=${ORDALIS_BUILD_DIR:-$root/build/$preset}
 
 # Builds (arguments go to cmake --build). One build of a folder at a time, through a lock beside
-# it; a build folder already configured costs one up-to-date check instead of the set-up
-# and a configure round (the build itself configures again when a CMake file has changed).
+# it, which only this shell holds (9>&-: nothing it starts may keep it); a build folder already
+# configured costs one up-to-date check instead of the set-up and a configure round (the build
+# itself configures again when a CMake file has changed).
 ordalis_build() {
     mkdir -p "$(dirname "$build")"
     (
         flock 9
         packages="${ORDALIS_EXTRA_PACKAGES:-} $compiler_packages"
         if [ ! -f "$build/build.ninja" ] || [ -n "${packages// /}" ]; then
-            ORDALIS_EXTRA_PACKAGES=$packages "$root/scripts/setup.sh"
+            ORDALIS_EXTRA_PACKAGES=$packages "$root/scripts/setup.sh" 9>&-
         fi
         if [ ! -f "$build/build.ninja" ]; then
-            (cd "$root" && cmake --preset "$preset" >/dev/null)
+            (cd "$root" && cmake --preset "$preset" >/dev/null) 9>&-
         fi
-        cmake --build "$build" "$@"
+        cmake --build "$build" "$@" 9>&-
     ) 9>"$build.lock"
 }
 
-# A Wine server for the build's prefix that stays ORDALIS_WINESERVER_SECONDS (default 120) after
-# its last program ends, so that each program start costs ~0.05 s instead of ~0.5 s. It is never
-# stopped: other commands and tests may be using it, and it ends by itself.
+# The Wine prefix of the build. scripts/wine-run keeps one Wine server for it, which outlives each
+# program and ends by itself (ORDALIS_WINESERVER_SECONDS after the last one, default 120); no
+# script stops it: other commands and tests may be using it.
 ordalis_wineserver() {
     export WINEPREFIX=$build/wineprefix
-    mkdir -p "$WINEPREFIX"
-    # Starts a server unless one is running for the prefix; that one is then left as it is.
-    wineserver -p"${ORDALIS_WINESERVER_SECONDS:-120}" >/dev/null 2>&1 || true
 }
 
 # Runs a command (a test run) while no other test run of this build folder runs: the tests write
@@ -45,5 +43,5 @@ ordalis_wineserver() {
 # waits, then gives its full result.
 ordalis_one_test_run() {
     mkdir -p "$build"
-    flock "$build/.test-run.lock" "$@"
+    flock --close "$build/.test-run.lock" "$@"
 }

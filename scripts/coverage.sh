@@ -6,26 +6,22 @@
 #   scripts/coverage.sh            # build, run the suite, report
 #   scripts/coverage.sh --report   # report on the counters of the last run only
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+source "$(dirname "$0")/common.sh"
+preset=coverage
 build=$root/build/coverage
 cd "$root"
 
-if [ "${1:-}" != --report ]; then
-    ORDALIS_EXTRA_PACKAGES="python3 ${ORDALIS_EXTRA_PACKAGES:-}" scripts/setup.sh
-    cmake --preset coverage -S "$root" >/dev/null
-    cmake --build --preset coverage
-    # Counters add up from run to run: start from none.
-    find "$build" -name '*.gcda' -delete
-    # One wineserver of this build's own prefix for the whole run, stopped when the script ends.
-    export WINEPREFIX=$build/wineprefix
-    scripts/wine-run cmd /c exit
-    wineserver -p 2>/dev/null || true
-    trap 'wineserver -k 2>/dev/null || true' EXIT
-    # The programs of one test each write the same counter files: one test at a time.
-    ctest --preset coverage "$@" || status=$?
-    if [ "${status:-0}" -ne 0 ]; then
-        echo "coverage: the suite failed; no report" >&2
-        exit "$status"
-    fi
+if [ "${1:-}" = --report ]; then
+    exec python3 scripts/coverage_report.py "$build"
 fi
-python3 scripts/coverage_report.py "$build"
+ORDALIS_EXTRA_PACKAGES="python3 ${ORDALIS_EXTRA_PACKAGES:-}" ordalis_build
+ordalis_wineserver
+# Counters add up from run to run, so each run starts from none; runs of this folder take turns.
+# The programs of one test each write the same counter files: ctest runs one test at a time.
+ordalis_one_test_run bash -c '
+    find "$1" -name "*.gcda" -delete
+    if ! ctest --preset coverage "${@:2}"; then
+        echo "coverage: the suite failed; no report" >&2
+        exit 1
+    fi
+    python3 scripts/coverage_report.py "$1"' coverage "$build" "$@"
