@@ -54,7 +54,7 @@ constexpr std::int64_t expected_key_bytes(std::int64_t characters, std::int64_t 
 line_keys::line_keys(const unsigned char* text, const line_table& table, unsigned char thousands,
                      unsigned char decimal, bool skip_mode)
     : text_(text), table_(table), thousands_(thousands), decimal_(decimal), skip_mode_(skip_mode) {
-    if (!index_.reserve(table.lines * static_cast<std::int32_t>(sizeof(entry))))
+    if (!index_.reserve(table.lines * static_cast<std::int64_t>(sizeof(entry))))
         return;
     auto* entries = reinterpret_cast<entry*>(index_.data());
     for (std::int32_t line = 0; line < table.lines; ++line)
