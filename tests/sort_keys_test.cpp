@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/module_state.h"
+#include "line_pair.h"
 #include "sort/line_compare.h"
 #include "sort/line_keys.h"
 #include "sort/line_table.h"
@@ -234,13 +235,6 @@ bool keyed_after(const std::string& a, const std::string& b) {
     return keys.belongs_after(0, 0, 1, 0);
 }
 
-bool plain_after(const std::string& a, const std::string& b) {
-    return ordalis::compare_lines(reinterpret_cast<const unsigned char*>(a.data()),
-                                  static_cast<std::int32_t>(a.size()),
-                                  reinterpret_cast<const unsigned char*>(b.data()),
-                                  static_cast<std::int32_t>(b.size()), ',', '.');
-}
-
 // Lines that only case or an accent tells apart, whose keys differ in their weights for case or
 // accents, a few bytes before their end: with one letter more or less in front, the difference
 // moves in and out of the bytes after the last four.
@@ -253,8 +247,8 @@ TEST_F(SortKeys, KeysThatDifferInTheirLastBytes) {
             const std::string b = std::string(letters, 'a') + pair[1] + "\r";
             SCOPED_TRACE("'" + a + "' and '" + b + "'");
             in_last_bytes += differ_in_last_bytes(a, b) ? 1 : 0;
-            EXPECT_EQ(keyed_after(a, b), plain_after(a, b));
-            EXPECT_EQ(keyed_after(b, a), plain_after(b, a));
+            EXPECT_EQ(keyed_after(a, b), test::line_after(a, b));
+            EXPECT_EQ(keyed_after(b, a), test::line_after(b, a));
         }
     }
     EXPECT_GT(in_last_bytes, 0) << "no pair whose keys differ only after their last four bytes";
