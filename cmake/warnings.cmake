@@ -32,3 +32,19 @@ function(ordalis_hardened_dll target)
         target_link_options(${target} PRIVATE -Wl,--dynamicbase -Wl,--nxcompat)
     endif()
 endfunction()
+
+# The module throws nothing and no exception may reach the host: its code is built without
+# exception support, so that a throw or a try does not compile and no clean-up code is generated
+# for exceptions that cannot happen. Under Visual Studio, which builds the module alone (the
+# simulator and the tests need GCC or Clang), CMake's default /EHsc is taken out of the flags and
+# the C++ library is told that there are no exceptions.
+if(MSVC)
+    string(REPLACE "/EHsc" "" CMAKE_CXX_FLAGS "${CMAKE_CXX_FLAGS}")
+endif()
+function(ordalis_no_exceptions target)
+    if(MSVC)
+        target_compile_definitions(${target} PRIVATE _HAS_EXCEPTIONS=0)
+    else()
+        target_compile_options(${target} PRIVATE -fno-exceptions)
+    endif()
+endfunction()

@@ -6,11 +6,11 @@
 Reads every .gcno/.gcda pair of the module's own objects in BUILD_DIR (through the cross gcov's
 JSON output), adds up the counts of each source line over all the objects that compile it, and
 prints a table per file and then every line and branch of host/, menu/ and sort/ that the suite
-never reached, as file:line. Branches that only an exception could take are not counted: no
-exception crosses the module. A line or branch that cannot be reached from the host's side
-is marked in the code by a comment `// not reached: <why>` on the line above it (which covers the
-statement that follows, up to its end), and is reported apart, as a known exception. Exits 1 when a line that is not
-such an exception was never run.
+never reached, as file:line. The module is built without exceptions, so none of its lines or
+branches is clean-up for an exception that cannot happen. A line or branch that cannot be reached
+from the host's side is marked in the code by a comment `// not reached: <why>` on the line above
+it (which covers the statement that follows, up to its end), and is reported apart, as a known
+exception. Exits 1 when a line that is not such an exception was never run.
 """
 import collections
 import json
@@ -74,7 +74,7 @@ def main():
                 for l in f["lines"]:
                     n = l["line_number"]
                     lines[rel][n] += l["count"]
-                    counts = [b["count"] for b in l["branches"] if not b.get("throw")]
+                    counts = [b["count"] for b in l["branches"]]
                     known = branches[rel][n]
                     known.extend([0] * (len(counts) - len(known)))
                     for i, c in enumerate(counts):

@@ -49,14 +49,12 @@ constexpr std::int64_t expected_key_bytes(std::int64_t characters, std::int64_t 
     return 4 * characters + 16 * lines;
 }
 
-constexpr std::int64_t largest_buffer = 0x7FFFFFFF;
-
 } // namespace
 
 line_keys::line_keys(const unsigned char* text, const line_table& table, unsigned char thousands,
                      unsigned char decimal, bool skip_mode)
     : text_(text), table_(table), thousands_(thousands), decimal_(decimal), skip_mode_(skip_mode) {
-    if (!index_.reserve(table.lines * static_cast<std::int32_t>(sizeof(entry))))
+    if (!index_.reserve(table.lines * static_cast<std::int64_t>(sizeof(entry))))
         return;
     auto* entries = reinterpret_cast<entry*>(index_.data());
     for (std::int32_t line = 0; line < table.lines; ++line)
@@ -173,17 +171,8 @@ bool line_keys::append_number(const unsigned char* line, const number_span& n,
 }
 
 bool line_keys::make_room(std::int64_t bytes) {
-    const std::int64_t needed = used_ + bytes;
-    if (needed <= keys_.capacity())
-        return true;
-    std::int64_t grown = keys_.capacity()
-                             ? 2 * static_cast<std::int64_t>(keys_.capacity())
-                             : expected_key_bytes(table_.line_starts[table_.lines], table_.lines);
-    if (grown < needed)
-        grown = needed;
-    if (grown > largest_buffer)
-        grown = needed;
-    return grown <= largest_buffer && keys_.reserve(static_cast<std::int32_t>(grown));
+    return keys_.grow(used_ + bytes,
+                      expected_key_bytes(table_.line_starts[table_.lines], table_.lines));
 }
 
 } // namespace ordalis

@@ -6,27 +6,22 @@
 
 #include <string>
 
-#include "sort/line_compare.h"
+#include "line_pair.h"
 
 namespace {
 
-bool after(const std::string& a, const std::string& b) {
-    return ordalis::compare_lines(reinterpret_cast<const unsigned char*>(a.data()),
-                                  static_cast<std::int32_t>(a.size()),
-                                  reinterpret_cast<const unsigned char*>(b.data()),
-                                  static_cast<std::int32_t>(b.size()), ',', '.');
-}
+using test::line_after;
 
 TEST(LocaleOrder, UmlautAgainstZ) {
     const std::string umlaut = "\xe4pple 2\r", zebra = "zebra 1\r"; // "äpple 2" in code page 1252
     switch (PRIMARYLANGID(LANGIDFROMLCID(GetUserDefaultLCID()))) {
     case LANG_SWEDISH: // ä is a letter of its own after z
-        EXPECT_TRUE(after(umlaut, zebra));
-        EXPECT_FALSE(after(zebra, umlaut));
+        EXPECT_TRUE(line_after(umlaut, zebra));
+        EXPECT_FALSE(line_after(zebra, umlaut));
         break;
     case LANG_GERMAN: // ä sorts with a
-        EXPECT_FALSE(after(umlaut, zebra));
-        EXPECT_TRUE(after(zebra, umlaut));
+        EXPECT_FALSE(line_after(umlaut, zebra));
+        EXPECT_TRUE(line_after(zebra, umlaut));
         break;
     default:
         GTEST_SKIP() << "run with LC_ALL=sv_SE.UTF-8 or de_DE.UTF-8";

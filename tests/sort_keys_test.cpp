@@ -7,12 +7,14 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "host/module_state.h"
+#include "line_pair.h"
 #include "sort/line_compare.h"
 #include "sort/line_keys.h"
 #include "sort/line_table.h"
@@ -200,6 +202,56 @@ TEST_F(SortKeys, AnswerAsCompareLinesInEveryPair) {
             }
         }
     }
+}
+
+// The locale's sort key of a whole line, which is the line's key when the line has no digit.
+std::string locale_key(const std::string& line) {
+    char key[512];
+    const int size = LCMapStringA(LOCALE_USER_DEFAULT, LCMAP_SORTKEY | SORT_STRINGSORT, line.data(),
+                                  static_cast<int>(line.size()), key, sizeof key);
+    return {key, static_cast<std::size_t>(size > 0 ? size : 0)};
+}
+
+// Whether the keys of two lines first differ after the last four bytes that both have: keys are
+// compared four bytes at a time, and what remains byte by byte.
+bool differ_in_last_bytes(const std::string& a, const std::string& b) {
+    const std::string x = locale_key(a), y = locale_key(b);
+    const std::size_t common = std::min(x.size(), y.size());
+    std::size_t i = 0;
+    while (i < common && x[i] == y[i])
+        ++i;
+    return i < common && i >= common - common % 4;
+}
+
+// The keys' answer for line a against line b, the only two lines of a text.
+bool keyed_after(const std::string& a, const std::string& b) {
+    const std::string text = a + b;
+    std::vector<std::int32_t> starts(ordalis::line_table_entries);
+    std::vector<std::int32_t> order(ordalis::line_table_entries);
+    ordalis::line_table table{starts.data(), order.data()};
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    table.build(bytes, static_cast<std::int32_t>(text.size()));
+    ordalis::line_keys keys(bytes, table, ',', '.', false);
+    return keys.belongs_after(0, 0, 1, 0);
+}
+
+// Lines that only case or an accent tells apart, whose keys differ in their weights for case or
+// accents, a few bytes before their end: with one letter more or less in front, the difference
+// moves in and out of the bytes after the last four.
+TEST_F(SortKeys, KeysThatDifferInTheirLastBytes) {
+    const char* pairs[][2] = {{"b", "B"}, {"e", "E"}, {"\xe4", "\xc4"}, {"e", "\xe9"}};
+    int in_last_bytes = 0;
+    for (std::size_t letters = 0; letters < 8; ++letters) {
+        for (const auto& pair : pairs) {
+            const std::string a = std::string(letters, 'a') + pair[0] + "\r";
+            const std::string b = std::string(letters, 'a') + pair[1] + "\r";
+            SCOPED_TRACE("'" + a + "' and '" + b + "'");
+            in_last_bytes += differ_in_last_bytes(a, b) ? 1 : 0;
+            EXPECT_EQ(keyed_after(a, b), test::line_after(a, b));
+            EXPECT_EQ(keyed_after(b, a), test::line_after(b, a));
+        }
+    }
+    EXPECT_GT(in_last_bytes, 0) << "no pair whose keys differ only after their last four bytes";
 }
 
 } // namespace

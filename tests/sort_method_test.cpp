@@ -57,6 +57,33 @@ int WINAPI too_small_and_no_size(LCID, DWORD, LPCSTR, int, LPSTR, int room) {
     SetLastError(room > 0 ? ERROR_INSUFFICIENT_BUFFER : ERROR_INVALID_PARAMETER);
     return 0;
 }
+// The key of a run with an 'x' does not fit the room offered; asked for its size, the platform
+// claims `claimed` bytes, and gives the key once the room offered is at least that.
+template <int claimed>
+int WINAPI claims_a_size(LCID l, DWORD f, LPCSTR s, int n, LPSTR key, int room) {
+    if (!holds(s, n, 'x') || room >= claimed)
+        return platform_map(l, f, s, n, key, room);
+    if (room == 0)
+        return claimed;
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+}
+// More than twice the keys' room: the keys grow by just what the claim needs.
+constexpr int megabyte = 1 << 20;
+// As above, but the size claimed is more than a block can hold once added to the keys already
+// made, and the key would then fit any room: only a module that offers room it could not get
+// makes it.
+LPCSTR claimed_for;
+int WINAPI claims_beyond_any_block(LCID l, DWORD f, LPCSTR s, int n, LPSTR key, int room) {
+    if (!holds(s, n, 'x') || (s == claimed_for && room > 0))
+        return platform_map(l, f, s, n, key, room);
+    if (room == 0) {
+        claimed_for = s;
+        return 0x7FFFFFF0;
+    }
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+}
 // Keys of runs with an 'e' come back with a zero byte before their end.
 int WINAPI zero_inside_runs_with_e(LCID l, DWORD f, LPCSTR s, int n, LPSTR key, int room) {
     const int size = platform_map(l, f, s, n, key, room);
@@ -138,6 +165,7 @@ protected:
             heap->refuse.insert(heap->requests() + n);
         const int requests = heap->requests();
         compare_string_calls = map_calls = 0;
+        claimed_for = nullptr;
         sim::text_box& box = session.open(text);
         for (std::size_t i = 0; i < codes.size(); ++i)
             box.text.set_codes(static_cast<std::int32_t>(i), static_cast<std::int32_t>(i + 1),
@@ -193,6 +221,8 @@ const key_fault key_faults[] = {
     {"PlatformRefusesSomeRuns", &refuses_runs_with_x, {}, true},
     {"RoomTooSmallThenAskedForTheSize", &too_small_every_other, {}, false},
     {"RoomTooSmallAndNoSize", &too_small_and_no_size, {}, true},
+    {"RoomTooSmallAndASizeBeyondDoubling", &claims_a_size<megabyte>, {}, false},
+    {"RoomTooSmallAndASizeBeyondAnyBlock", &claims_beyond_any_block, {}, true},
     {"KeyWithAZeroBeforeItsEnd", &zero_inside_runs_with_e, {}, true},
     {"HeapRefusesTheIndex", nullptr, {1}, true},
     {"HeapRefusesTheKeys", nullptr, {2}, true},
@@ -269,6 +299,9 @@ const keyed_order keyed_orders[] = {
      std::string(300, '9') + "\r1" + std::string(300, '0') + "\r" + std::string(299, '9') + "\r",
      std::string(299, '9') + "\r" + std::string(300, '9') + "\r1" + std::string(300, '0') + "\r"},
     {"ThenTheTextAfterThem", "12 b\r012 a\r", "012 a\r12 b\r"},
+    // Only case tells these apart: the keys first differ in their case weights, in the bytes
+    // after the last four that both keys have.
+    {"CaseDecidesInTheLastBytesOfTheKeys", "aA\raa\r", "aa\raA\r"},
     {"SkipModeALeadingDigitGoesAfterText", "5 apples\rapples\r", "apples\r5 apples\r", skip_build},
     {"SkipModeAWholeLineSkippedGoesFirst", "b\rzz\ra\r", "zz\ra\rb\r", skip_build,
      u"\1\1\7\7\7\1\1"},
