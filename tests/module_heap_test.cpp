@@ -73,15 +73,18 @@ TEST_P(HeapBuffer, GrowsAsAskedAndKeepsWhatItHolds) {
         ordalis::heap_buffer buffer;
         std::vector<unsigned char> held; // what the buffer was last filled with
         int n = 0;
+        // Each step is named in the messages, not with SCOPED_TRACE: that starts a thread of
+        // gtest's own (its per-thread trace stack on Windows), and a program whose own heap
+        // imports are replaced while that thread starts ends now and then with a crash under Wine.
         for (const growth_step& step : GetParam().steps) {
-            SCOPED_TRACE("step " + std::to_string(++n));
-            EXPECT_EQ(buffer.grow(step.bytes, step.first), step.granted);
-            EXPECT_EQ(buffer.capacity(), step.capacity);
-            EXPECT_EQ(heap->requests(), step.requests);
-            ASSERT_EQ(buffer.data() != nullptr, buffer.capacity() > 0);
-            ASSERT_GE(buffer.capacity(), static_cast<std::int32_t>(held.size()));
+            const std::string at = "step " + std::to_string(++n);
+            EXPECT_EQ(buffer.grow(step.bytes, step.first), step.granted) << at;
+            EXPECT_EQ(buffer.capacity(), step.capacity) << at;
+            EXPECT_EQ(heap->requests(), step.requests) << at;
+            ASSERT_EQ(buffer.data() != nullptr, buffer.capacity() > 0) << at;
+            ASSERT_GE(buffer.capacity(), static_cast<std::int32_t>(held.size())) << at;
             EXPECT_TRUE(std::equal(held.begin(), held.end(), buffer.data()))
-                << "what the buffer held before";
+                << at << ": what the buffer held before";
             held.resize(static_cast<std::size_t>(buffer.capacity()));
             for (std::size_t i = 0; i < held.size(); ++i)
                 held[i] = buffer.data()[i] = static_cast<unsigned char>(i * 7 + n);
