@@ -131,7 +131,10 @@ program_result run(const std::vector<std::string>& args, const program_io& io) {
     h.time_operations = o.stats;
     if (error = h.load(o.module); !error.empty())
         return fail(error, trouble);
-    give_module_locale(static_cast<HMODULE>(h.module_handle()), locale);
+    if (!give_module_locale(static_cast<HMODULE>(h.module_handle()), locale))
+        return fail("--locale " + o.locale + ": " + o.module +
+                        " compares no text through the platform, so it cannot be given a locale",
+                    trouble);
     session s(h);
     if (o.requests) {
         h.activate();

@@ -73,7 +73,7 @@ bool give_module_locale(HMODULE module, const user_locale& locale) {
     // be made: both must see the run's locale.
     const bool compares = hook(module, "CompareStringA", &compare_in_run_locale, platform_compare);
     const bool maps = hook(module, "LCMapStringA", &map_in_run_locale, platform_map);
-    return compares && maps;
+    return compares || maps;
 }
 
 } // namespace sim

@@ -19,6 +19,7 @@ bool find_user_locale(const std::string& name, user_locale& out, std::string& er
 
 // Makes the module's locale comparisons with the user's default locale use `locale` instead: the
 // module reaches the user locale through CompareStringA and LCMapStringA with LOCALE_USER_DEFAULT.
+// False when the module imports neither, so that the locale cannot be given to it.
 bool give_module_locale(HMODULE module, const user_locale& locale);
 
 } // namespace sim
