@@ -26,6 +26,10 @@ constexpr unsigned char leading_text = 1, leading_digit = 2;
 // The number of significant integer digits: one byte below 255, or 255 and four bytes.
 constexpr std::int32_t short_count_limit = 255;
 
+// First blocks, small so that the memory follows what comparisons reach; each then doubles.
+constexpr std::int64_t first_key_bytes = 16384;
+constexpr std::int64_t first_runs = 256, first_slots = 512, first_nodes = 1024;
+
 // Below, equal to or above zero as key a sorts before, with or after key b over the bytes both
 // have.
 int compare_keys(const unsigned char* a, const unsigned char* b, std::int32_t common) {
@@ -43,10 +47,19 @@ int compare_keys(const unsigned char* a, const unsigned char* b, std::int32_t co
     return 0;
 }
 
-// Room a key could need for the characters of a line, with the platform's keys taking about three
-// bytes a character: the first guess at the size of all keys.
-constexpr std::int64_t expected_key_bytes(std::int64_t characters, std::int64_t lines) {
-    return 4 * characters + 16 * lines;
+std::uint32_t hash_of(const unsigned char* run, std::int32_t length, std::int32_t kind) {
+    std::uint32_t h = 2166136261u ^ static_cast<std::uint32_t>(kind);
+    for (std::int32_t i = 0; i < length; ++i)
+        h = (h ^ run[i]) * 16777619u;
+    return h;
+}
+
+// The user's ANSI code page, which CompareStringA and LCMapStringA convert the runs with.
+unsigned user_code_page() {
+    DWORD code_page = 0;
+    GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_IDEFAULTANSICODEPAGE | LOCALE_RETURN_NUMBER,
+                   reinterpret_cast<char*>(&code_page), sizeof code_page);
+    return code_page;
 }
 
 } // namespace
@@ -54,11 +67,15 @@ constexpr std::int64_t expected_key_bytes(std::int64_t characters, std::int64_t 
 line_keys::line_keys(const unsigned char* text, const line_table& table, unsigned char thousands,
                      unsigned char decimal, bool skip_mode)
     : text_(text), table_(table), thousands_(thousands), decimal_(decimal), skip_mode_(skip_mode) {
-    if (!index_.reserve(table.lines * static_cast<std::int64_t>(sizeof(entry))))
+    const unsigned code_page = user_code_page();
+    parting_ = code_page == 1256  ? parting_bytes::arabic
+               : code_page == 932 ? parting_bytes::japanese
+                                  : parting_bytes::none;
+    if (!index_.reserve(table.lines * static_cast<std::int64_t>(sizeof(line_entry))))
         return;
-    auto* entries = reinterpret_cast<entry*>(index_.data());
+    auto* entries = reinterpret_cast<line_entry*>(index_.data());
     for (std::int32_t line = 0; line < table.lines; ++line)
-        entries[line] = {0, no_key, unbuilt};
+        entries[line] = {unbuilt, not_started, none, none};
 }
 
 bool line_keys::belongs_after(std::int32_t a, std::int32_t skip_a, std::int32_t b,
@@ -67,65 +84,159 @@ bool line_keys::belongs_after(std::int32_t a, std::int32_t skip_a, std::int32_t 
     const unsigned char* line_b = text_ + table_.line_starts[b] + skip_b;
     const std::int32_t length_a = table_.length_of(a) - skip_a;
     const std::int32_t length_b = table_.length_of(b) - skip_b;
-    const entry* key_a = key_of(a, skip_a);
-    const entry* key_b = key_of(b, skip_b);
-    if (!key_a || !key_b)
+    auto plain = [&] {
         return compare_lines(line_a, length_a, line_b, length_b, thousands_, decimal_);
-    const int r = compare_keys(keys_.data() + key_a->offset, keys_.data() + key_b->offset,
-                               key_a->size < key_b->size ? key_a->size : key_b->size);
-    return r != 0 ? r > 0 : length_a > length_b;
+    };
+    line_entry* key_a = entry_of(a, skip_a);
+    line_entry* key_b = entry_of(b, skip_b);
+    if (!key_a || !key_b)
+        return plain();
+    // Segment by segment: two keys that are equal over a segment's bytes end it at the same place,
+    // since each text key ends with its only zero byte and each number's with its first one after
+    // the digit count.
+    for (std::int32_t na = none, nb = none;;) {
+        na = following(*key_a, na, line_a, length_a);
+        if (na == none)
+            return key_a->scanned == refused ? plain() : length_a > length_b;
+        nb = following(*key_b, nb, line_b, length_b);
+        if (nb == none)
+            return key_b->scanned == refused ? plain() : length_a > length_b;
+        const std::int32_t ra = nodes()[na].run, rb = nodes()[nb].run;
+        if (ra == rb)
+            continue;
+        const run_entry& x = runs()[ra];
+        const run_entry& y = runs()[rb];
+        if (const int r = compare_keys(keys_.data() + x.key, keys_.data() + y.key,
+                                       x.size < y.size ? x.size : y.size);
+            r != 0)
+            return r > 0;
+    }
 }
 
-const line_keys::entry* line_keys::key_of(std::int32_t line, std::int32_t skip) {
+line_keys::line_entry* line_keys::entry_of(std::int32_t line, std::int32_t skip) {
     if (!index_.data())
         return nullptr;
-    entry& e = reinterpret_cast<entry*>(index_.data())[line];
+    line_entry& e = reinterpret_cast<line_entry*>(index_.data())[line];
     if (e.skip == unbuilt) {
         e.skip = skip;
-        e.offset = used_;
-        if (make_key(text_ + table_.line_starts[line] + skip, table_.length_of(line) - skip))
-            e.size = used_ - e.offset;
-        else
-            used_ = e.offset;
+        // compare_lines stops where either line ends, so an empty line has an empty key.
+        if (table_.length_of(line) == skip)
+            e.scanned = 0;
     }
     // The host measured this line differently before: compare it the plain way.
-    if (e.skip != skip || e.size == no_key)
-        return nullptr;
-    return &e;
+    return e.skip == skip ? &e : nullptr;
+}
+
+// The segment after `node` (the first when none), built when comparisons first reach it; none
+// when the key is complete or can go no further.
+std::int32_t line_keys::following(line_entry& e, std::int32_t node, const unsigned char* line,
+                                  std::int32_t length) {
+    const std::int32_t next = node == none ? e.first : nodes()[node].next;
+    if (next != none || e.scanned == length || e.scanned == refused)
+        return next;
+    return next_segment(e, line, length);
 }
 
 // A line is its first text run, empty when it begins with a digit, then numbers and text runs in
-// turn. compare_lines compares them pairwise and stops where either line ends, so an empty line
-// has an empty key.
-bool line_keys::make_key(const unsigned char* line, std::int32_t length) {
-    if (length == 0)
-        return true;
-    std::int32_t p = text_run_end(line, length, 0);
-    if (!append_text_key(line, p, true))
-        return false;
-    while (p < length) {
-        const number_span n = scan_number(line, length, p, thousands_, decimal_);
-        if (!append_number(line, n, n.end - p))
-            return false;
-        if (n.end == length)
-            break;
-        p = text_run_end(line, length, n.end);
-        if (!append_text_key(line + n.end, p - n.end, false))
-            return false;
+// turn, as compare_lines meets them.
+std::int32_t line_keys::next_segment(line_entry& e, const unsigned char* line,
+                                     std::int32_t length) {
+    std::int32_t end = 0, run = none;
+    if (e.scanned == not_started) {
+        end = text_run_end(line, length, 0);
+        run = run_of(line, end, skip_mode_ ? leading_text_run : text_run);
+    } else if (is_digit(line[e.scanned])) {
+        end = scan_number(line, length, e.scanned, thousands_, decimal_).end;
+        run = run_of(line + e.scanned, end - e.scanned, number_run);
+    } else {
+        end = text_run_end(line, length, e.scanned);
+        run = run_of(line + e.scanned, end - e.scanned, text_run);
     }
+    if (run == none || runs()[run].size == no_key ||
+        !nodes_.grow((node_count_ + 1) * static_cast<std::int64_t>(sizeof(segment_node)),
+                     first_nodes * static_cast<std::int64_t>(sizeof(segment_node)))) {
+        e.scanned = refused;
+        return none;
+    }
+    const std::int32_t node = node_count_++;
+    nodes()[node] = {run, none};
+    if (e.first == none)
+        e.first = node;
+    else
+        nodes()[e.last].next = node;
+    e.last = node;
+    e.scanned = end;
+    return node;
+}
+
+// The run's entry, made with its key the first time these bytes of this kind are met; none when
+// the heap refuses room for it.
+std::int32_t line_keys::run_of(const unsigned char* run, std::int32_t length, run_kind kind) {
+    if (!room_for_a_run())
+        return none;
+    const std::int64_t shape = static_cast<std::int64_t>(length) * kinds + kind;
+    const std::uint32_t hash = hash_of(run, length, kind);
+    const auto mask = static_cast<std::uint32_t>(slot_count_ - 1);
+    std::uint32_t slot = hash & mask;
+    for (; slots()[slot] != 0; slot = (slot + 1) & mask) {
+        const std::int32_t id = slots()[slot] - 1;
+        const run_entry& r = runs()[id];
+        if (r.shape == shape &&
+            std::memcmp(text_ + r.source, run, static_cast<std::size_t>(length)) == 0)
+            return id;
+    }
+    // A refused key is kept as refused: the run's lines are compared the plain way from there.
+    const std::int32_t key = used_;
+    const std::int32_t size = make_key(run, length, kind) ? used_ - key : no_key;
+    used_ = key + (size == no_key ? 0 : size);
+    const std::int32_t id = run_count_++;
+    runs()[id] = {shape, static_cast<std::int32_t>(run - text_), key, size, hash};
+    slots()[slot] = id + 1;
+    return id;
+}
+
+// Room for one more run, with the slots at most half full once it is in.
+bool line_keys::room_for_a_run() {
+    if (!runs_.grow((run_count_ + 1) * static_cast<std::int64_t>(sizeof(run_entry)),
+                    first_runs * static_cast<std::int64_t>(sizeof(run_entry))))
+        return false;
+    if (2 * (static_cast<std::int64_t>(run_count_) + 1) <= slot_count_)
+        return true;
+    const std::int64_t count =
+        slot_count_ ? 2 * static_cast<std::int64_t>(slot_count_) : first_slots;
+    heap_buffer grown;
+    if (!grown.reserve(count * static_cast<std::int64_t>(sizeof(std::int32_t))))
+        return false;
+    std::memset(grown.data(), 0, static_cast<std::size_t>(grown.capacity()));
+    auto* s = reinterpret_cast<std::int32_t*>(grown.data());
+    const auto mask = static_cast<std::uint32_t>(count - 1);
+    for (std::int32_t id = 0; id < run_count_; ++id) {
+        std::uint32_t slot = runs()[id].hash & mask;
+        while (s[slot] != 0)
+            slot = (slot + 1) & mask;
+        s[slot] = id + 1;
+    }
+    slots_.swap(grown);
+    slot_count_ = static_cast<std::int32_t>(count);
     return true;
 }
 
-bool line_keys::append_text_key(const unsigned char* run, std::int32_t length, bool leading) {
-    if (leading && skip_mode_) {
-        if (!make_room(1))
-            return false;
+// Appends the run's key to keys_; false when it cannot be made.
+bool line_keys::make_key(const unsigned char* run, std::int32_t length, run_kind kind) {
+    // Room for a number's bytes, or for a text key of about three bytes a character.
+    if (!make_room(4 * static_cast<std::int64_t>(length) + 16))
+        return false;
+    if (kind == number_run) {
+        make_number_key(run, length);
+        return true;
+    }
+    if (may_part(run, length))
+        return false;
+    if (kind == leading_text_run) {
         keys_.data()[used_++] = length ? leading_text : leading_digit;
         if (!length)
             return true;
     }
-    if (!make_room(4 * static_cast<std::int64_t>(length) + 16))
-        return false;
     int size = map_sort_key(run, length, keys_.data() + used_, keys_.capacity() - used_);
     if (size == 0 && GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
         const int needed = map_sort_key(run, length, nullptr, 0);
@@ -143,11 +254,10 @@ bool line_keys::append_text_key(const unsigned char* run, std::int32_t length, b
 }
 
 // The exact value: the number of significant integer digits, those digits, the fraction digits
-// without trailing zeros, and a zero byte, which sorts below every fraction digit.
-bool line_keys::append_number(const unsigned char* line, const number_span& n,
-                              std::int32_t characters) {
-    if (!make_room(characters + 6))
-        return false;
+// without trailing zeros, and a zero byte, which sorts below every fraction digit. At most the
+// number's length and six bytes.
+void line_keys::make_number_key(const unsigned char* run, std::int32_t length) {
+    const number_span n = scan_number(run, length, 0, thousands_, decimal_);
     unsigned char* out = keys_.data() + used_;
     if (n.significant_digits < short_count_limit) {
         *out++ = static_cast<unsigned char>(n.significant_digits);
@@ -158,21 +268,40 @@ bool line_keys::append_number(const unsigned char* line, const number_span& n,
                                                 shift);
     }
     for (std::int32_t i = n.first_significant; i < n.integer_end; ++i)
-        if (is_digit(line[i]))
-            *out++ = line[i];
+        if (is_digit(run[i]))
+            *out++ = run[i];
     std::int32_t last = n.end;
-    while (last > n.integer_end + 1 && line[last - 1] == '0')
+    while (last > n.integer_end + 1 && run[last - 1] == '0')
         --last;
     for (std::int32_t i = n.integer_end + 1; i < last; ++i)
-        *out++ = line[i];
+        *out++ = run[i];
     *out++ = 0;
     used_ = static_cast<std::int32_t>(out - keys_.data());
-    return true;
+}
+
+// Whether the run holds a byte where the platform's key may order it otherwise than
+// CompareStringA: the zero-width non-joiner and joiner of code page 1256, and a half-width
+// voiced or semi-voiced sound mark after a half-width katakana in code page 932 (taken on bytes
+// alone, so a trail byte in the katakana range counts too: more plain comparisons, never fewer).
+bool line_keys::may_part(const unsigned char* run, std::int32_t length) const {
+    switch (parting_) {
+    case parting_bytes::arabic:
+        for (std::int32_t i = 0; i < length; ++i)
+            if (run[i] == 0x9D || run[i] == 0x9E)
+                return true;
+        return false;
+    case parting_bytes::japanese:
+        for (std::int32_t i = 1; i < length; ++i)
+            if ((run[i] == 0xDE || run[i] == 0xDF) && run[i - 1] >= 0xA6 && run[i - 1] <= 0xDF)
+                return true;
+        return false;
+    default:
+        return false;
+    }
 }
 
 bool line_keys::make_room(std::int64_t bytes) {
-    return keys_.grow(used_ + bytes,
-                      expected_key_bytes(table_.line_starts[table_.lines], table_.lines));
+    return keys_.grow(used_ + bytes, first_key_bytes);
 }
 
 } // namespace ordalis

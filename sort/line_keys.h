@@ -1,9 +1,15 @@
-// The sort's comparison with one sort key per line, made the first time the line is compared: the
-// same answers as compare_lines, without a locale call per comparison. A line's key holds, in
-// order, the locale's sort key of each text run and the exact value of each number, so that two
-// keys compared byte by byte differ first where compare_lines would decide; when one key runs out
-// first or they are equal, the lengths decide as there. Where a key cannot be made (the locale
-// refuses one, or the heap refuses memory), that line is compared with compare_lines.
+// The sort's comparison with sort keys: the same answers as compare_lines, without a locale call
+// per comparison. A line's key is the sequence of its segments: the locale's sort key of each text
+// run and the exact value of each number, in order, so that two keys compared byte by byte differ
+// first where compare_lines would decide; when one key runs out first or they are equal, the
+// lengths decide as there.
+//
+// Keys are made lazily: a line's key is built one segment at a time, only as far as comparisons
+// reach, and a comparison extends it only where two keys tie over what is built. A segment is made
+// once per distinct run of bytes and shared by every line that holds that run, so two equal runs
+// compare as one without reading their keys. Where a segment cannot be made (the locale refuses
+// it, gives a malformed key or may order the run otherwise than CompareStringA, or the heap
+// refuses memory), every comparison that reaches it is made with compare_lines.
 #pragma once
 
 #include <cstdint>
@@ -25,25 +31,53 @@ public:
     bool belongs_after(std::int32_t a, std::int32_t skip_a, std::int32_t b, std::int32_t skip_b);
 
 private:
-    struct entry {
-        std::int32_t offset; // in keys_
-        std::int32_t size;   // no_key when none could be made
-        std::int32_t skip;   // the skipped prefix the key was made for; unbuilt before
+    // A line's key as built so far: a list of segments, and how far into the line they reach.
+    struct line_entry {
+        std::int32_t skip;        // the skipped prefix the key is made for; unbuilt before
+        std::int32_t scanned;     // characters the segments cover, not_started or refused
+        std::int32_t first, last; // segment nodes, none before the first is built
     };
-    static constexpr std::int32_t unbuilt = -1, no_key = -1;
+    struct segment_node {
+        std::int32_t run;  // in runs_
+        std::int32_t next; // the line's next segment, or none
+    };
+    // One distinct run of bytes of one kind and its key.
+    struct run_entry {
+        std::int64_t shape;  // length * kinds + kind
+        std::int32_t source; // offset in text_ of the run's first byte
+        std::int32_t key;    // offset in keys_
+        std::int32_t size;   // of the key, no_key when none can be made
+        std::uint32_t hash;
+    };
+    enum run_kind : std::int32_t { text_run, leading_text_run, number_run, kinds };
+    // Code pages where CompareStringA and LCMapStringA are known to part on some bytes.
+    enum class parting_bytes { none, arabic, japanese };
 
-    const entry* key_of(std::int32_t line, std::int32_t skip);
-    bool make_key(const unsigned char* line, std::int32_t length);
-    bool append_text_key(const unsigned char* run, std::int32_t length, bool leading);
-    bool append_number(const unsigned char* line, const number_span& n, std::int32_t characters);
+    static constexpr std::int32_t unbuilt = -1, no_key = -1, none = -1;
+    static constexpr std::int32_t not_started = -1, refused = -2;
+
+    line_entry* entry_of(std::int32_t line, std::int32_t skip);
+    std::int32_t following(line_entry& e, std::int32_t node, const unsigned char* line,
+                           std::int32_t length);
+    std::int32_t next_segment(line_entry& e, const unsigned char* line, std::int32_t length);
+    std::int32_t run_of(const unsigned char* run, std::int32_t length, run_kind kind);
+    bool room_for_a_run();
+    bool make_key(const unsigned char* run, std::int32_t length, run_kind kind);
+    void make_number_key(const unsigned char* run, std::int32_t length);
+    bool may_part(const unsigned char* run, std::int32_t length) const;
     bool make_room(std::int64_t bytes);
+
+    segment_node* nodes() const { return reinterpret_cast<segment_node*>(nodes_.data()); }
+    run_entry* runs() const { return reinterpret_cast<run_entry*>(runs_.data()); }
+    std::int32_t* slots() const { return reinterpret_cast<std::int32_t*>(slots_.data()); }
 
     const unsigned char* text_;
     const line_table& table_;
     unsigned char thousands_, decimal_;
     bool skip_mode_;
-    heap_buffer index_, keys_;
-    std::int32_t used_ = 0;
+    parting_bytes parting_;
+    heap_buffer index_, nodes_, runs_, slots_, keys_;
+    std::int32_t node_count_ = 0, run_count_ = 0, slot_count_ = 0, used_ = 0;
 };
 
 } // namespace ordalis

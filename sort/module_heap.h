@@ -26,6 +26,16 @@ public:
     // largest block.
     bool grow(std::int64_t bytes, std::int64_t first);
 
+    // Exchanges the blocks of two buffers.
+    void swap(heap_buffer& other) {
+        unsigned char* const data = data_;
+        const std::int32_t capacity = capacity_;
+        data_ = other.data_;
+        capacity_ = other.capacity_;
+        other.data_ = data;
+        other.capacity_ = capacity;
+    }
+
     unsigned char* data() const { return data_; }
     std::int32_t capacity() const { return capacity_; }
 

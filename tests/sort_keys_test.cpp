@@ -2,18 +2,21 @@
 // pair of text runs: on random lines of every byte, lines that differ in one place, numbers of
 // every length and form, skipped prefixes and both skip modes, the same answer to every pair.
 // ctest runs it once per user locale (Wine takes the locale from LC_ALL); ORDALIS_TEST_LOCALE
-// names the locale the run must have.
+// names the locale the run must have. Keys are built lazily: what LCMapStringA is asked for shows
+// how far each line's key went, that each run is mapped once, and which runs are never keyed.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "host/module_state.h"
+#include "import_hook.h"
 #include "line_pair.h"
 #include "sort/line_compare.h"
 #include "sort/line_keys.h"
@@ -252,6 +255,159 @@ TEST_F(SortKeys, KeysThatDifferInTheirLastBytes) {
         }
     }
     EXPECT_GT(in_last_bytes, 0) << "no pair whose keys differ only after their last four bytes";
+}
+
+// What LCMapStringA is asked for by the module's code in this program: each run whose key it
+// gives, with how often, and optionally a refusal of runs that hold a given byte.
+using map_string_type = int(WINAPI*)(LCID, DWORD, LPCSTR, int, LPSTR, int);
+map_string_type platform_map;
+std::map<std::string, int> mapped_runs;
+char refused_byte;
+
+int WINAPI recording_map(LCID l, DWORD f, LPCSTR s, int n, LPSTR key, int room) {
+    const std::string run = n < 0 ? std::string(s) : std::string(s, static_cast<std::size_t>(n));
+    if (refused_byte && run.find(refused_byte) != std::string::npos) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    const int size = platform_map(l, f, s, n, key, room);
+    if (size > 0 && room > 0)
+        ++mapped_runs[run];
+    return size;
+}
+
+class RecordedKeys : public SortKeys {
+protected:
+    void SetUp() override {
+        SortKeys::SetUp();
+        mapped_runs.clear();
+        refused_byte = 0;
+        platform_map = reinterpret_cast<map_string_type>(
+            hook_import(GetModuleHandleA(nullptr), "KERNEL32.dll", "LCMapStringA",
+                        reinterpret_cast<void*>(&recording_map)));
+        ASSERT_NE(platform_map, nullptr);
+    }
+    void TearDown() override {
+        hook_import(GetModuleHandleA(nullptr), "KERNEL32.dll", "LCMapStringA",
+                    reinterpret_cast<void*>(platform_map));
+        SortKeys::TearDown();
+    }
+
+    // Every ordered pair of two of the lines (each with its break) through one set of keys, each
+    // against compare_lines. A line compared with itself would take its key to the end.
+    void compare_every_pair(const std::vector<std::string>& lines) {
+        std::string text;
+        for (const std::string& line : lines)
+            text += line + "\r";
+        std::vector<std::int32_t> starts(ordalis::line_table_entries);
+        std::vector<std::int32_t> order(ordalis::line_table_entries);
+        ordalis::line_table table{starts.data(), order.data()};
+        const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+        table.build(bytes, static_cast<std::int32_t>(text.size()));
+        ASSERT_EQ(table.lines, static_cast<std::int32_t>(lines.size()));
+        ordalis::line_keys keys(bytes, table, ',', '.', false);
+        for (std::int32_t a = 0; a < table.lines; ++a)
+            for (std::int32_t b = 0; b < table.lines; ++b)
+                if (a != b) {
+                    ASSERT_EQ(keys.belongs_after(a, 0, b, 0),
+                              test::line_after(lines[static_cast<std::size_t>(a)] + "\r",
+                                               lines[static_cast<std::size_t>(b)] + "\r"))
+                        << "'" << lines[static_cast<std::size_t>(a)] << "' against '"
+                        << lines[static_cast<std::size_t>(b)] << "'";
+                }
+    }
+
+    static bool mapped_holding(const std::string& part) {
+        for (const auto& [run, times] : mapped_runs)
+            if (run.find(part) != std::string::npos)
+                return true;
+        return false;
+    }
+};
+
+// Lines whose first runs all differ: their keys never go past them. Lines that tie over their
+// first run and number: their keys go on to the next run, across the number between.
+TEST_F(RecordedKeys, KeysGoOnlyAsFarAsComparisonsReach) {
+    compare_every_pair({"apple 1 tail", "pear 2 tail", "plum 3 tail", "fig 4 tail", "same 5 left",
+                        "same 5 right", "same 6 last"});
+    EXPECT_FALSE(mapped_holding(" tail")) << "a run no comparison reached";
+    EXPECT_TRUE(mapped_holding(" left"));
+    EXPECT_TRUE(mapped_holding(" right"));
+    EXPECT_FALSE(mapped_holding(" last")) << "the numbers 5 and 6 decide first";
+}
+
+// Lines built from a few runs, met again and again: each distinct run is mapped once.
+TEST_F(RecordedKeys, EachDistinctRunIsMappedOnce) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 60; ++i)
+        lines.push_back(std::string(i % 3 ? "box " : "crate ") + std::to_string(i % 4) +
+                        (i % 5 ? " red " : " blue ") + std::to_string(i % 7) + " end");
+    compare_every_pair(lines);
+    ASSERT_FALSE(mapped_runs.empty());
+    for (const auto& [run, times] : mapped_runs)
+        EXPECT_EQ(times, 1) << "'" << run << "'";
+    EXPECT_TRUE(mapped_holding(" end"));
+}
+
+// The platform refuses runs that hold an 'x', half way through lines whose first runs are keyed:
+// those comparisons are made by compare_lines, the others still by the keys.
+TEST_F(RecordedKeys, ARefusalHalfWayThroughALine) {
+    refused_byte = 'x';
+    compare_every_pair(
+        {"same 1 x", "same 1 y", "same 1 xy", "same 2 x", "same 1 ", "other 3 x", "same 01 y"});
+    EXPECT_EQ(mapped_runs["same "], 1) << "the first run keyed before the refusal";
+    EXPECT_EQ(mapped_runs[" y\r"], 1);
+}
+
+// The user's ANSI code page, as the locale of this run has it.
+unsigned code_page_of_this_run() {
+    const char* locale = std::getenv("ORDALIS_TEST_LOCALE");
+    const std::string name = locale ? locale : "";
+    return name == "ar-SA" ? 1256 : name == "ja-JP" ? 932 : 0;
+}
+
+// Where the platform's two functions are known to part: the zero-width non-joiner and joiner in
+// code page 1256, and a half-width voiced or semi-voiced sound mark after a half-width katakana in
+// code page 932.
+bool may_part(const std::string& run, unsigned code_page) {
+    for (std::size_t i = 0; i < run.size(); ++i) {
+        const auto c = static_cast<unsigned char>(run[i]);
+        const auto before = i ? static_cast<unsigned char>(run[i - 1]) : 0;
+        if (code_page == 1256 && (c == 0x9D || c == 0x9E))
+            return true;
+        if (code_page == 932 && (c == 0xDE || c == 0xDF) && before >= 0xA6 && before <= 0xDF)
+            return true;
+    }
+    return false;
+}
+
+// Runs holding such bytes are never given to LCMapStringA in those code pages, and still are in
+// the others; every answer is compare_lines'.
+TEST_F(RecordedKeys, RunsWhereThePlatformMayPartAreComparedThePlainWay) {
+    const unsigned code_page = code_page_of_this_run();
+    compare_every_pair({"ab\x9d"
+                        "c 1",
+                        "ab\x9e"
+                        "c 1",
+                        "abc 1", "ab 2 c\x9d", "ab 2 c",
+                        "\xb6\xde"
+                        "a",
+                        "\xb6\xdf"
+                        "a",
+                        "\xb6"
+                        "a",
+                        "\xa6\xde", "\xdf\xdf", "a\xde", "\xe0\xde", "\xa5\xdf", "\xb6 3 \xde",
+                        "\xb6 3 \xb6\xde"});
+    for (const auto& [run, times] : mapped_runs)
+        EXPECT_FALSE(may_part(run, code_page))
+            << "'" << run << "' keyed in code page " << code_page;
+    EXPECT_EQ(mapped_holding("\x9d"), code_page != 1256);
+    EXPECT_EQ(mapped_holding("\xb6\xde"), code_page != 932);
+    EXPECT_EQ(mapped_holding("\xa6\xde"), code_page != 932) << "the first half-width katakana";
+    EXPECT_EQ(mapped_holding("\xdf\xdf"), code_page != 932) << "the last half-width katakana";
+    EXPECT_TRUE(mapped_holding("a\xde")) << "a sound mark after a letter";
+    EXPECT_TRUE(mapped_holding("\xe0\xde")) << "after a byte above the katakana";
+    EXPECT_TRUE(mapped_holding("\xa5\xdf")) << "after a byte below them";
 }
 
 } // namespace

@@ -93,8 +93,8 @@ int WINAPI zero_inside_runs_with_e(LCID l, DWORD f, LPCSTR s, int n, LPSTR key, 
 }
 
 // Lines of every kind: text, numbers, lines that begin with digits, and lines whose keys are far
-// longer than their text (each of these letters has a key of about six bytes), so that the keys
-// outgrow their first block.
+// longer than their text (each of these letters has a key of about six bytes), each of its own
+// length, so that the keys outgrow their first block.
 std::string mixed_story() {
     const char* lines[] = {"pear 12",    "Apple",      "item 10",  "item 9",  "5 apples",
                            "apples",     "caf\xe9",    "cafe",     "x-ray 3", "exit 2.50",
@@ -107,7 +107,7 @@ std::string mixed_story() {
             s += std::string(line) + (round ? " " + std::to_string(round) : "") + "\r";
         for (int k = 0; k < 12; ++k) {
             std::string heavy;
-            for (int i = 0; i < 90; ++i)
+            for (int i = 0; i < 90 + 5 * k + round; ++i)
                 heavy += "\xc6\x8c\xde"[(i * 7 + k + round) % 3];
             s += heavy + std::to_string(k * 37 % 11) + (k % 2 ? "x" : "e") + "\r";
         }
@@ -185,7 +185,8 @@ protected:
 TEST_F(SortMethod, KeysTakeThePlaceOfTheLocaleCalls) {
     const run_record keyed = run(mixed_story());
     EXPECT_EQ(keyed.compare_string_calls, 0u);
-    EXPECT_GE(keyed.heap_requests, 3) << "the keys outgrew their first block";
+    // The index, then the first blocks of the runs, their slots, the keys and the segments.
+    EXPECT_GE(keyed.heap_requests, 6) << "the keys outgrew their first blocks";
     const run_record plain = run(mixed_story(), &refuses);
     EXPECT_GT(plain.compare_string_calls, 0u);
     EXPECT_EQ(plain.calls, keyed.calls);
@@ -224,13 +225,18 @@ const key_fault key_faults[] = {
     {"RoomTooSmallAndASizeBeyondDoubling", &claims_a_size<megabyte>, {}, false},
     {"RoomTooSmallAndASizeBeyondAnyBlock", &claims_beyond_any_block, {}, true},
     {"KeyWithAZeroBeforeItsEnd", &zero_inside_runs_with_e, {}, true},
+    // The heap's requests come in this order: the index of the lines, then with the first run the
+    // first blocks of the runs, their slots, the keys and the segments; then growth.
     {"HeapRefusesTheIndex", nullptr, {1}, true},
-    {"HeapRefusesTheKeys", nullptr, {2}, true},
-    {"HeapRefusesOneGrowth", nullptr, {3}, true},
-    {"HeapRefusesEveryGrowth", nullptr, from(3), true},
+    {"HeapRefusesTheRuns", nullptr, {2}, true},
+    {"HeapRefusesTheSlots", nullptr, {3}, true},
+    {"HeapRefusesTheKeys", nullptr, {4}, true},
+    {"HeapRefusesTheSegments", nullptr, {5}, true},
+    {"HeapRefusesOneGrowth", nullptr, {6}, true},
+    {"HeapRefusesEveryGrowth", nullptr, from(6), true},
     {"SkipModeKeys", nullptr, {}, false, skip_build},
     {"SkipModePlatformRefusesSomeRuns", &refuses_runs_with_x, {}, true, skip_build},
-    {"SkipModeHeapRefusesTheKeys", nullptr, {2}, true, skip_build},
+    {"SkipModeHeapRefusesTheKeys", nullptr, {4}, true, skip_build},
 };
 
 class KeyFault : public SortMethod, public testing::WithParamInterface<key_fault> {
@@ -249,33 +255,21 @@ TEST_P(KeyFault, TheRunIsTheSame) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, KeyFault, testing::ValuesIn(key_faults), test::param_name());
 
-// The keys outgrow their first block just where a number's bytes go, and the heap refuses them
-// more room: the first line's key fills most of the first block, which holds four bytes a
-// character and 16 a line, and the second line's number does not fit in what is left.
-TEST_F(SortMethod, HeapRefusesRoomForANumber) {
-    const std::string heavy(400, '\xc6');
-    const std::string first = heavy + "\r";
-    char key[4096];
-    const int heavy_key =
-        platform_map(LOCALE_USER_DEFAULT, LCMAP_SORTKEY | SORT_STRINGSORT, first.data(),
-                     static_cast<int>(first.size()), key, sizeof key);
-    const int empty_key =
-        platform_map(LOCALE_USER_DEFAULT, LCMAP_SORTKEY | SORT_STRINGSORT, "", -1, key, sizeof key);
-    ASSERT_GT(heavy_key, 0);
-    // With m digits, the first block holds 4 * (401 + m + 1) + 32 bytes; the empty first run's
-    // key must fit in what the heavy key leaves, with its 16 bytes of room, and the number's
-    // m + 6 must not.
-    const int base = 4 * (401 + 1) + 32;
-    const int digits = (heavy_key + 16 - base + 3) / 4;
-    ASSERT_GE(digits, 1);
-    ASSERT_GT(heavy_key + empty_key + digits + 6, base + 4 * digits);
-    const std::string text = first + std::string(static_cast<std::size_t>(digits), '7') + "\r";
+// Whichever one of the run's heap requests is refused, at whatever point of whichever line's key
+// it comes, that is the one refusal, the lines from there are compared the plain way, and the run
+// is the same.
+TEST_F(SortMethod, WhicheverHeapRequestIsRefused) {
+    const std::string text = mixed_story();
     const run_record keyed = run(text);
-    const run_record refused = run(text, nullptr, from(3));
-    EXPECT_EQ(heap->refused(), 1);
-    EXPECT_GT(refused.compare_string_calls, 0u);
-    EXPECT_EQ(refused.calls, keyed.calls);
-    EXPECT_EQ(refused.text, keyed.text);
+    ASSERT_GE(keyed.heap_requests, 6);
+    for (int n = 1; n <= keyed.heap_requests; ++n) {
+        const int refusals = heap->refused();
+        const run_record refused = run(text, nullptr, {n});
+        EXPECT_EQ(heap->refused() - refusals, 1) << "request " << n;
+        EXPECT_GT(refused.compare_string_calls, 0u) << "request " << n;
+        EXPECT_EQ(refused.calls, keyed.calls) << "request " << n;
+        EXPECT_EQ(refused.text, keyed.text) << "request " << n;
+    }
 }
 
 // Stories whose order turns on what the keys encode, with the order they must come out in.

@@ -1,6 +1,6 @@
-// An arbitrary region, separators, skip mode, skipped prefixes and heap refusals through Shell's
-// sort with the line keys: every comparison must answer as compare_lines does, and no key may be
-// read or written outside its memory.
+// An arbitrary region, separators, skip mode, the user's code page, skipped prefixes and heap
+// refusals through Shell's sort with the line keys: every comparison must answer as compare_lines
+// does, and no key may be read or written outside its memory.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -30,6 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const unsigned char thousands = data[0], decimal = data[1];
     const bool skip = data[2] & 1;
+    // The code pages where some runs are compared the plain way, and one where none are.
+    static constexpr DWORD code_pages[] = {1252, 1256, 932};
+    user_code_page = code_pages[(data[2] >> 1) % 3];
     const unsigned char skip_seed = data[3];
     refusal_pattern = data[4] & 1 ? static_cast<std::uint32_t>(data[5] | data[6] << 8) : 0;
     heap_requests = 0;

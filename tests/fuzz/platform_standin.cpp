@@ -1,7 +1,7 @@
-// Sort keys and a heap for the native fuzzing build. The keys order runs as the CompareStringA
-// stand-in does (bytes without ASCII case, then the lengths): two bytes a character, each from 1
-// to 128, and a zero at the end. A run that CompareStringA refuses gets no key either. The heap is
-// malloc's, refusing what the fuzz target says.
+// Sort keys, the user's code page and a heap for the native fuzzing build. The keys order runs as
+// the CompareStringA stand-in does (bytes without ASCII case, then the lengths): two bytes a
+// character, each from 1 to 128, and a zero at the end. A run that CompareStringA refuses gets no
+// key either. The heap is malloc's, refusing what the fuzz target says.
 #include <windows.h>
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include <cstring>
 
 bool (*refuse_heap_request)() = nullptr;
+DWORD user_code_page = 1252;
 
 namespace {
 
@@ -48,6 +49,15 @@ int LCMapStringA(LCID locale, DWORD flags, const char* source, int length, char*
     }
     key[2 * length] = 0;
     return size;
+}
+
+int GetLocaleInfoA(LCID locale, DWORD type, char* data, int room) {
+    if (locale != LOCALE_USER_DEFAULT ||
+        type != (LOCALE_IDEFAULTANSICODEPAGE | LOCALE_RETURN_NUMBER) ||
+        room != static_cast<int>(sizeof(DWORD)))
+        std::abort(); // the module asks for nothing else
+    std::memcpy(data, &user_code_page, sizeof(DWORD));
+    return 2;
 }
 
 DWORD GetLastError() {
