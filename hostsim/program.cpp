@@ -181,6 +181,8 @@ program_result run(const std::vector<std::string>& args, const program_io& io) {
         to = after_breaks(text, from, length, b - a + 1);
         first_line = a;
     }
+    // Nobody looks at the view of the main job: it needs no display.
+    h.world.views = view_surface::recording;
     text_box& box = s.open(std::move(text));
 
     program_result r;

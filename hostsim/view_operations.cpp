@@ -9,7 +9,7 @@ namespace {
 
 document_view* view_of(const void* record, const char* operation) {
     document_view* v = the_world().current_view();
-    if (!v || record != v->record()) {
+    if (!v || record != v->address()) {
         the_world().fault(std::string(operation) + ": not the record of the current view");
         return nullptr;
     }

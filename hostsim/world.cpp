@@ -8,6 +8,7 @@ text_box& world::open_document(std::string_view text, char16_t code) {
 
 text_box& world::open_document(story text) {
     current_document = std::make_unique<document>();
+    current_document->view.surface = views;
     auto box = std::make_unique<text_box>();
     box->text = std::move(text);
     current_document->current_box = box.get();

@@ -65,6 +65,8 @@ struct world {
     text_box& open_document(story text);
 
     std::unique_ptr<document> current_document;
+    // What the views of documents opened from now on draw on.
+    view_surface views = view_surface::bitmap;
     std::int16_t document_number() const {
         return current_document ? current_document->number : no_document;
     }
