@@ -26,6 +26,14 @@ constexpr double module_ms_limit = 200;    // random, 30000 paragraphs
 constexpr double moves_share_limit = 0.05; // of the module's time, every case
 constexpr double growth_slack = 1.5;       // 3000 to 30000 random paragraphs, against n log n
 constexpr double comparison_overhead_limit = 1.10;
+// Module time against the first method's in the same run: at most this on every text of 3000
+// paragraphs or more, and on random text at most what the whole-line keys gave (300, 3000 and
+// 30000 paragraphs).
+constexpr double first_method_share_limit = 0.3;
+constexpr struct {
+    int paragraphs;
+    double share;
+} whole_line_key_shares[] = {{300, 0.38}, {3000, 0.20}, {30000, 0.13}};
 
 struct spread {
     double median, low, high;
@@ -113,6 +121,14 @@ std::vector<bench::bench_case> cases() {
         hard[2 * i + 1] = ordered[ordered.size() / 2 + i];
     }
     out.push_back({"interleaved halves", hard});
+    // Where a key of every whole line cost most: lines all alike, lines that tie over a long first
+    // run, and long paragraphs, whose comparisons stop in their first words.
+    out.push_back({"identical lines", std::vector<std::string>(30000, bench::paragraphs(1, 5)[0])});
+    out.push_back(
+        {"500 common characters, then a number", bench::common_prefix_lines(30000, 500, 6)});
+    for (const std::size_t length : {100, 1000, 5000})
+        out.push_back({std::to_string(length) + "-character paragraphs",
+                       bench::long_paragraphs(30000, length, 7 + static_cast<unsigned>(length))});
     return out;
 }
 
@@ -162,8 +178,8 @@ int main(int argc, char** argv) {
         "heap_peak_bytes,differing_answers,mismatches,comparison_overhead\n";
     std::string missed;
     auto miss = [&](const std::string& what) { missed += "- " + what + "\n"; };
-    double worst_share = 0;
-    std::string worst_share_case;
+    double worst_share = 0, worst_first_share = 0;
+    std::string worst_share_case, worst_first_case;
     double random_3000 = 0, random_30000 = 0;
     for (const bench::case_result& r : results) {
         const spread plain = spread_of(r.plain, plain_module);
@@ -219,6 +235,20 @@ int main(int argc, char** argv) {
             worst_share = share.median;
             worst_share_case = where;
         }
+        const double share_of_first = plain.median > 0 ? now.median / plain.median : 0;
+        if (r.paragraphs >= 3000 && share_of_first > first_method_share_limit)
+            miss(where + format(": module time %.2f× the first method's (at most %.2f×)",
+                                share_of_first, first_method_share_limit));
+        if (r.paragraphs >= 3000 && share_of_first > worst_first_share) {
+            worst_first_share = share_of_first;
+            worst_first_case = where;
+        }
+        for (const auto& limit : whole_line_key_shares)
+            if (r.shape == "random" && !r.skip && r.paragraphs == limit.paragraphs &&
+                share_of_first > limit.share)
+                miss(where + format(": module time %.2f× the first method's, more than the %.2f× "
+                                    "of whole-line keys",
+                                    share_of_first, limit.share));
         if (r.shape == "random" && !r.skip && r.paragraphs == 3000)
             random_3000 = now.median;
         if (r.shape == "random" && !r.skip && r.paragraphs == 30000)
@@ -233,6 +263,10 @@ int main(int argc, char** argv) {
         if (random_30000 > module_ms_limit)
             miss(format("module time %.1f ms at 30000 random paragraphs", random_30000));
     }
+    md += format("- module time against the first method's: at most %.2f× on every text of 3000 "
+                 "paragraphs or more (highest: %.2f×, %s); on random text at most the whole-line "
+                 "keys' 0.38×, 0.20× and 0.13× at 300, 3000 and 30000 paragraphs\n",
+                 first_method_share_limit, worst_first_share, worst_first_case.c_str());
     md += format("- moves' share of the module's time: at most %.1f%% (%s; at most %.0f%%)\n",
                  100 * worst_share, worst_share_case.c_str(), 100 * moves_share_limit);
     if (worst_share > moves_share_limit)

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "beside_program.h"
+#include "text_generator.h"
 
 namespace {
 
@@ -132,10 +133,42 @@ run_result measure(const std::string& folder, int megabytes) {
     return r;
 }
 
+// The benchmark's texts, in code page 1252, as a UTF-8 file of paragraphs ending with LF.
+void write_text(const std::string& name, const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    std::wstring wide_text(text.size(), L'\0');
+    wide_text.resize(static_cast<std::size_t>(
+        MultiByteToWideChar(1252, 0, text.data(), static_cast<int>(text.size()), wide_text.data(),
+                            static_cast<int>(wide_text.size()))));
+    std::string utf8(4 * wide_text.size(), '\0');
+    utf8.resize(static_cast<std::size_t>(
+        WideCharToMultiByte(CP_UTF8, 0, wide_text.data(), static_cast<int>(wide_text.size()),
+                            utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr)));
+    std::ofstream(name, std::ios::binary) << utf8;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const std::string folder = argc > 1 ? argv[1] : ".";
+    // With a second folder: only the texts that scripts/bench.sh gives the main job and GNU sort
+    // -V, left there.
+    if (argc > 2) {
+        const std::string texts = argv[2];
+        write_text(texts + "\\random_300.txt", bench::paragraphs(300, 1300));
+        write_text(texts + "\\random_30000.txt", bench::paragraphs(30000, 31000));
+        write_text(texts + "\\identical_30000.txt",
+                   std::vector<std::string>(30000, bench::paragraphs(1, 5)[0]));
+        write_text(texts + "\\prefix500_30000.txt", bench::common_prefix_lines(30000, 500, 6));
+        for (const int length : {100, 1000, 5000})
+            write_text(texts + "\\paragraphs" + std::to_string(length) + "_30000.txt",
+                       bench::long_paragraphs(30000, static_cast<std::size_t>(length),
+                                              7 + static_cast<unsigned>(length)));
+        write_text(texts + "\\paragraphs1000_100000.txt", bench::long_paragraphs(100000, 1000, 9));
+        return 0;
+    }
     std::vector<run_result> results;
     for (const int megabytes : {1, 10, 100})
         results.push_back(measure(folder, megabytes));

@@ -58,4 +58,42 @@ inline std::vector<std::string> paragraphs(int count, unsigned seed) {
     return out;
 }
 
+// Paragraphs of `length` characters as in long documents: a word and an item number, then words
+// with now and then an amount, so that text runs and numbers alternate every few words.
+inline std::vector<std::string> long_paragraphs(int count, std::size_t length, unsigned seed) {
+    static const char* words[] = {"river",    "stone",     "lantern",       "Harbour", "copper",
+                                  "meadow",   "signal",    "Orchid",        "quartz",  "willow",
+                                  "ember",    "Falcon",    "tide",          "caf\xe9", "cr\xe8me",
+                                  "na\xefve", "M\xfcller", "\xc5ngstr\xf6m"};
+    std::mt19937 random(seed);
+    auto word = [&] { return std::string(words[random() % std::size(words)]); };
+    std::vector<std::string> out;
+    out.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        std::string p = word() + " " + std::to_string(random() % 100000);
+        while (p.size() < length)
+            p += random() % 7
+                     ? " " + word()
+                     : " " + std::to_string(random() % 1000) + "." + std::to_string(random() % 100);
+        p.resize(length);
+        out.push_back(std::move(p));
+    }
+    return out;
+}
+
+// Lines that tie over a long first run: `prefix` characters of words, the same in every line,
+// then a number.
+inline std::vector<std::string> common_prefix_lines(int count, std::size_t prefix, unsigned seed) {
+    std::string head = long_paragraphs(1, prefix, seed).front();
+    for (char& c : head)
+        if (c >= '0' && c <= '9')
+            c = 'x';
+    std::mt19937 random(seed);
+    std::vector<std::string> out;
+    out.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        out.push_back(head + std::to_string(random() % 1000000));
+    return out;
+}
+
 } // namespace bench

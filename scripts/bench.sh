@@ -3,7 +3,9 @@
 # prints its Markdown report and writes results.md, results.csv and scaling.png (gnuplot) into
 # build/wine/bench-results. Exits non-zero when a goal is missed. ORDALIS_BENCH_ROUNDS and
 # ORDALIS_BENCH_ONLY go to the benchmark (bench/bench.cpp). Then the main job on large files
-# (file_results.md and .csv).
+# (file_results.md and .csv), and the main job's whole process beside GNU sort -V on the same
+# files (main_job_results.md), each the median of ORDALIS_BENCH_JOB_ROUNDS runs (default 3) with
+# this folder's Wine server running. ORDALIS_BENCH_SKIP_JOBS=1 leaves the last two out.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 ORDALIS_EXTRA_PACKAGES="gnuplot-nox" ordalis_build --target ordalis_bench ordalis_file_bench >/dev/null
@@ -33,7 +35,64 @@ plot "$results/random.csv" using 3:4 with linespoints title "module, first metho
      "" using 3:10 with linespoints title "inside host operations"
 PLOT
 fi
+if [ "${ORDALIS_BENCH_SKIP_JOBS:-}" = 1 ]; then
+    echo "bench: wrote $results/results.md, results.csv and scaling.png"
+    exit $status
+fi
 # The main job on files of 1, 10 and 100 MB: time and peak memory of the whole process.
 "$root/scripts/wine-run" "$build/bin/ordalis_file_bench.exe" "$results" || status=$?
-echo "bench: wrote $results/results.md, results.csv, scaling.png, file_results.md and file_results.csv"
+
+# The whole main job, as a person runs it, beside GNU sort -V on the same file. Goals: at most
+# sort -V's time on every file of 10 MB and more, at most three times it at 30000 random
+# paragraphs, and at most 0.12 s at 300 paragraphs.
+texts=$results/texts
+mkdir -p "$texts"
+# Wine's drive Z: is the root of the file system.
+"$root/scripts/wine-run" "$build/bin/ordalis_file_bench.exe" "$results" "Z:${texts//\//\\}"
+rounds=${ORDALIS_BENCH_JOB_ROUNDS:-3}
+seconds_of() { # the median of $rounds runs of the command, in seconds
+    local times=() start end
+    for _ in $(seq "$rounds"); do
+        start=$(date +%s%N)
+        "$@" >/dev/null
+        end=$(date +%s%N)
+        times+=($(( end - start )))
+    done
+    printf '%s\n' "${times[@]}" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] / 1e9 }'
+}
+jobs_md=$results/main_job_results.md
+{
+    echo "| file | MB | main job | sort -V | main job / sort -V | goal |"
+    echo "|---|---:|---:|---:|---:|---|"
+} >"$jobs_md"
+jobs_missed=""
+for file in "$texts"/*.txt; do
+    name=$(basename "$file" .txt)
+    megabytes=$(awk -v b="$(stat -c %s "$file")" 'BEGIN { printf "%.1f", b / 1048576 }')
+    job=$(seconds_of "$root/scripts/wine-run" "$build/bin/hostsim.exe" --module "$build/bin/Ordalis.xnt" -o "$texts/$name.sorted" "$file")
+    gnu=$(seconds_of sort -V -o "$texts/$name.gnu" "$file")
+    ratio=$(awk -v a="$job" -v b="$gnu" 'BEGIN { printf "%.2f", a / b }')
+    goal=""
+    verdict=met
+    case $name in
+    random_300) goal="at most 0.12 s"; awk -v a="$job" 'BEGIN { exit !(a <= 0.12) }' || verdict=missed ;;
+    random_30000) goal="at most 3× sort -V"; awk -v r="$ratio" 'BEGIN { exit !(r <= 3) }' || verdict=missed ;;
+    *) if awk -v m="$megabytes" 'BEGIN { exit !(m >= 10) }'; then
+           goal="at most 1× sort -V"; awk -v r="$ratio" 'BEGIN { exit !(r <= 1) }' || verdict=missed
+       fi ;;
+    esac
+    [ -z "$goal" ] || goal="$goal: $verdict"
+    [ "$verdict" = met ] || jobs_missed+="- $name: main job $job s, sort -V $gnu s ($goal)"$'\n'
+    echo "| $name | $megabytes | $job s | $gnu s | $ratio× | $goal |" >>"$jobs_md"
+    rm -f "$texts/$name.sorted" "$texts/$name.gnu"
+done
+if [ -n "$jobs_missed" ]; then
+    printf '\nGoals missed:\n%s' "$jobs_missed" >>"$jobs_md"
+    status=1
+else
+    printf '\nAll goals met.\n' >>"$jobs_md"
+fi
+cat "$jobs_md"
+rm -rf "$texts"
+echo "bench: wrote $results/results.md, results.csv, scaling.png, file_results.md, file_results.csv and main_job_results.md"
 exit $status
