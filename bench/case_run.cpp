@@ -12,7 +12,7 @@
 #include "plain_method.h"
 #include "session.h"
 #include "simulator.h"
-#include "sort/line_keys.h"
+#include "order/line_keys.h"
 
 namespace bench {
 

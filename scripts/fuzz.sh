@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the line comparison, the line keys and the line table natively with clang, libFuzzer, AddressSanitizer
-# and UndefinedBehaviorSanitizer, and runs each fuzz target for SECONDS (default 30) from the seed
-# corpus in tests/fuzz/corpus. A finding stops the run with the input saved under build/fuzz.
+# Builds the ordering core (order/: the line comparison, the line keys and the line table) natively
+# with clang, libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer, and runs each fuzz
+# target for SECONDS (default 30) from the seed corpus in tests/fuzz/corpus. A finding stops the run with the input saved under build/fuzz.
 #   scripts/fuzz.sh [SECONDS]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

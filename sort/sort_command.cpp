@@ -5,8 +5,8 @@
 #include "host/host_services.h"
 #include "host/module_state.h"
 #include "host/wrapping.h"
-#include "sort/line_keys.h"
-#include "sort/line_table.h"
+#include "order/line_keys.h"
+#include "order/line_table.h"
 #include "sort/skip_codes.h"
 #include "sort/view_freeze.h"
 

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "host/activation.h"
+#include "module/activation.h"
 #include "host/callback_tables.h"
 #include "host/module_state.h"
 #include "simulator.h"

@@ -9,7 +9,7 @@
 
 #include "host/module_state.h"
 #include "import_hook.h"
-#include "sort/line_compare.h"
+#include "order/line_compare.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "plain_method.h"
-#include "sort/line_table.h"
+#include "order/line_table.h"
 
 namespace {
 

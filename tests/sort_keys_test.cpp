@@ -15,9 +15,9 @@
 
 #include "host/module_state.h"
 #include "line_pair.h"
-#include "sort/line_compare.h"
-#include "sort/line_keys.h"
-#include "sort/line_table.h"
+#include "order/line_compare.h"
+#include "order/line_keys.h"
+#include "order/line_table.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/module_state.h"
-#include "sort/line_compare.h"
+#include "order/line_compare.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 4)

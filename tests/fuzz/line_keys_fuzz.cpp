@@ -10,9 +10,9 @@
 #include <windows.h>
 
 #include "host/module_state.h"
-#include "sort/line_compare.h"
-#include "sort/line_keys.h"
-#include "sort/line_table.h"
+#include "order/line_compare.h"
+#include "order/line_keys.h"
+#include "order/line_table.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "host/module_state.h"
-#include "sort/line_compare.h"
-#include "sort/line_table.h"
+#include "order/line_compare.h"
+#include "order/line_table.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "host/activation.h"
+#include "module/activation.h"
 
 #include <cstring>
 

@@ -1,11 +1,11 @@
-#include "sort/line_keys.h"
+#include "order/line_keys.h"
 
 #include <windows.h>
 
 #include <cstring>
 
-#include "sort/line_compare.h"
-#include "sort/line_scan.h"
+#include "order/line_compare.h"
+#include "order/line_scan.h"
 
 namespace ordalis {
 

@@ -1,8 +1,8 @@
-#include "sort/line_compare.h"
+#include "order/line_compare.h"
 
 #include "host/module_state.h"
-#include "sort/line_scan.h"
-#include "sort/locale_compare.h"
+#include "order/line_scan.h"
+#include "order/locale_compare.h"
 
 namespace ordalis {
 

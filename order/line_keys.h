@@ -8,9 +8,9 @@
 
 #include <cstdint>
 
-#include "sort/line_scan.h"
-#include "sort/line_table.h"
-#include "sort/module_heap.h"
+#include "order/line_scan.h"
+#include "order/line_table.h"
+#include "order/module_heap.h"
 
 namespace ordalis {
 
