@@ -29,6 +29,10 @@ constexpr std::int32_t short_count_limit = 255;
 // Below, equal to or above zero as key a sorts before, with or after key b over the bytes both
 // have.
 int compare_keys(const unsigned char* a, const unsigned char* b, std::int32_t common) {
+    // Empty keys may all stand in a buffer never allocated, and memcmp takes no null pointer even
+    // for no bytes.
+    if (common == 0)
+        return 0;
     return std::memcmp(a, b, static_cast<std::size_t>(common));
 }
 
