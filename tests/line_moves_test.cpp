@@ -8,8 +8,8 @@
 #include <random>
 #include <vector>
 
-#include "plain_method.h"
 #include "order/line_table.h"
+#include "plain_method.h"
 
 namespace {
 
