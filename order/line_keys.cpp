@@ -1,11 +1,11 @@
-#include "sort/line_keys.h"
+#include "order/line_keys.h"
 
 #include <windows.h>
 
 #include <cstring>
 
-#include "sort/line_compare.h"
-#include "sort/line_scan.h"
+#include "order/line_compare.h"
+#include "order/line_scan.h"
 
 namespace ordalis {
 
@@ -31,20 +31,9 @@ constexpr std::int64_t first_key_bytes = 16384;
 constexpr std::int64_t first_runs = 256, first_slots = 512, first_nodes = 1024;
 
 // Below, equal to or above zero as key a sorts before, with or after key b over the bytes both
-// have.
+// have. Every key compared has at least one byte, in the keys' buffer.
 int compare_keys(const unsigned char* a, const unsigned char* b, std::int32_t common) {
-    std::int32_t i = 0;
-    for (; i + 4 <= common; i += 4) {
-        std::uint32_t x = 0, y = 0;
-        std::memcpy(&x, a + i, 4);
-        std::memcpy(&y, b + i, 4);
-        if (x != y)
-            return __builtin_bswap32(x) < __builtin_bswap32(y) ? -1 : 1;
-    }
-    for (; i < common; ++i)
-        if (a[i] != b[i])
-            return a[i] - b[i];
-    return 0;
+    return std::memcmp(a, b, static_cast<std::size_t>(common));
 }
 
 std::uint32_t hash_of(const unsigned char* run, std::int32_t length, std::int32_t kind) {
@@ -64,9 +53,9 @@ unsigned user_code_page() {
 
 } // namespace
 
-line_keys::line_keys(const unsigned char* text, const line_table& table, unsigned char thousands,
-                     unsigned char decimal, bool skip_mode)
-    : text_(text), table_(table), thousands_(thousands), decimal_(decimal), skip_mode_(skip_mode) {
+line_keys::line_keys(const unsigned char* text, const line_table& table,
+                     const comparison_rules& rules)
+    : text_(text), table_(table), rules_(rules) {
     const unsigned code_page = user_code_page();
     parting_ = code_page == 1256  ? parting_bytes::arabic
                : code_page == 932 ? parting_bytes::japanese
@@ -84,9 +73,7 @@ bool line_keys::belongs_after(std::int32_t a, std::int32_t skip_a, std::int32_t 
     const unsigned char* line_b = text_ + table_.line_starts[b] + skip_b;
     const std::int32_t length_a = table_.length_of(a) - skip_a;
     const std::int32_t length_b = table_.length_of(b) - skip_b;
-    auto plain = [&] {
-        return compare_lines(line_a, length_a, line_b, length_b, thousands_, decimal_);
-    };
+    auto plain = [&] { return compare_lines(line_a, length_a, line_b, length_b, rules_); };
     line_entry* key_a = entry_of(a, skip_a);
     line_entry* key_b = entry_of(b, skip_b);
     if (!key_a || !key_b)
@@ -144,9 +131,9 @@ std::int32_t line_keys::next_segment(line_entry& e, const unsigned char* line,
     std::int32_t end = 0, run = none;
     if (e.scanned == not_started) {
         end = text_run_end(line, length, 0);
-        run = run_of(line, end, skip_mode_ ? leading_text_run : text_run);
+        run = run_of(line, end, rules_.skip_mode ? leading_text_run : text_run);
     } else if (is_digit(line[e.scanned])) {
-        end = scan_number(line, length, e.scanned, thousands_, decimal_).end;
+        end = scan_number(line, length, e.scanned, rules_).end;
         run = run_of(line + e.scanned, end - e.scanned, number_run);
     } else {
         end = text_run_end(line, length, e.scanned);
@@ -257,7 +244,7 @@ bool line_keys::make_key(const unsigned char* run, std::int32_t length, run_kind
 // without trailing zeros, and a zero byte, which sorts below every fraction digit. At most the
 // number's length and six bytes.
 void line_keys::make_number_key(const unsigned char* run, std::int32_t length) {
-    const number_span n = scan_number(run, length, 0, thousands_, decimal_);
+    const number_span n = scan_number(run, length, 0, rules_);
     unsigned char* out = keys_.data() + used_;
     if (n.significant_digits < short_count_limit) {
         *out++ = static_cast<unsigned char>(n.significant_digits);
