@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <random>
 
-#include "heap_watch.h"
 #include "host/module_state.h"
-#include "import_hook.h"
-#include "op_timing.h"
+#include "model/op_timing.h"
+#include "model/session.h"
+#include "model/simulator.h"
 #include "plain_method.h"
-#include "session.h"
-#include "simulator.h"
+#include "probes/heap_watch.h"
+#include "probes/import_hook.h"
 #include "sort/line_keys.h"
 
 namespace bench {

@@ -1,7 +1,7 @@
 // The two-stage activation and the callback-table requests, through the real Ordalis.xnt.
 #include <gtest/gtest.h>
 
-#include "simulator.h"
+#include "model/simulator.h"
 #include "test_support.h"
 
 namespace {

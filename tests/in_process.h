@@ -9,7 +9,7 @@
 #include "host/activation.h"
 #include "host/callback_tables.h"
 #include "host/module_state.h"
-#include "simulator.h"
+#include "model/simulator.h"
 
 namespace test {
 

@@ -8,7 +8,7 @@
 #include <windows.h>
 
 #include "host/module_state.h"
-#include "import_hook.h"
+#include "probes/import_hook.h"
 #include "sort/line_compare.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // The menu item through the real module: captions per language, the enable rule and dispatch.
 #include <gtest/gtest.h>
 
-#include "platform_calls.h"
-#include "session.h"
-#include "simulator.h"
+#include "model/session.h"
+#include "model/simulator.h"
+#include "probes/platform_calls.h"
 #include "test_support.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <numeric>
 
-#include "platform_calls.h"
+#include "probes/platform_calls.h"
 #include "shell_model.h"
 #include "sort_fixture.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "session.h"
-#include "simulator.h"
+#include "model/session.h"
+#include "model/simulator.h"
 #include "test_support.h"
 
 namespace test {

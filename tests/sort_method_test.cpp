@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "heap_watch.h"
-#include "host_abi.h"
-#include "import_hook.h"
+#include "model/host_abi.h"
+#include "probes/heap_watch.h"
+#include "probes/import_hook.h"
 #include "sort_fixture.h"
 
 namespace {

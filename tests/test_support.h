@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "beside_program.h"
-#include "simulator.h"
+#include "model/simulator.h"
+#include "program/beside_program.h"
 
 namespace test {
 

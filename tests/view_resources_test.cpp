@@ -9,7 +9,7 @@
 #include <optional>
 #include <set>
 
-#include "platform_calls.h"
+#include "probes/platform_calls.h"
 #include "sort_fixture.h"
 
 namespace {

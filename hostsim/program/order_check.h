@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "model/session.h"
 #include "program.h"
-#include "session.h"
 
 namespace sim {
 

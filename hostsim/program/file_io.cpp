@@ -5,7 +5,7 @@
 #include <atomic>
 #include <vector>
 
-#include "unicode.h"
+#include "model/unicode.h"
 
 namespace sim {
 

@@ -10,16 +10,16 @@
 #include <optional>
 
 #include "file_io.h"
-#include "op_timing.h"
+#include "model/op_timing.h"
+#include "model/session.h"
+#include "model/simulator.h"
+#include "model/unicode.h"
 #include "options.h"
 #include "order_check.h"
 #include "paragraphs.h"
+#include "probes/user_locale.h"
 #include "progress.h"
-#include "session.h"
-#include "simulator.h"
 #include "text_file.h"
-#include "unicode.h"
-#include "user_locale.h"
 
 namespace sim {
 
