@@ -330,8 +330,8 @@ module_round time_module(const std::string& module_folder, const bench_case& c,
     return r;
 }
 
-std::int32_t WINAPI do_nothing(std::int32_t x) {
-    return x;
+sim::word HOST_API do_nothing(std::int32_t x) {
+    return static_cast<sim::word>(x);
 }
 
 } // namespace
@@ -340,11 +340,11 @@ std::int32_t WINAPI do_nothing(std::int32_t x) {
 // costs beyond what its stamps enclose.
 double stamp_overhead_ticks() {
     static const double overhead = [] {
-        using operation = std::int32_t(WINAPI*)(std::int32_t);
+        using operation = sim::word(HOST_API*)(std::int32_t);
         sim::call_log log;
-        const operation timed = reinterpret_cast<operation>(
-            sim::timed_entry(reinterpret_cast<sim::word>(&do_nothing), "stamp calibration", &log));
-        volatile operation through_stamps = timed, direct = &do_nothing;
+        using timed = sim::timed_operation<do_nothing>;
+        timed::target = {"stamp calibration", &log};
+        volatile operation through_stamps = &timed::entry, direct = &do_nothing;
         constexpr int calls = 200000;
         double best = 1e30;
         for (int round = 0; round < 7; ++round) {
