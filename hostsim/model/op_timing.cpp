@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <x86intrin.h>
+
 #include "call_log.h"
 
 namespace sim {
@@ -10,6 +12,18 @@ namespace {
 
 std::map<std::string, operation_time> times;
 std::uint64_t total_ticks;
+
+// The two clocks side by side, read as the program starts; ticks_per_second() compares them again.
+struct clock_pair {
+    std::uint64_t ticks;
+    LONGLONG counter;
+};
+clock_pair read_clocks() {
+    LARGE_INTEGER counter;
+    QueryPerformanceCounter(&counter);
+    return {ticks(), counter.QuadPart};
+}
+const clock_pair program_start = read_clocks();
 
 } // namespace
 
@@ -27,17 +41,29 @@ void leave_timed_call(const timing_target& target, const timed_call& call) {
     total_ticks += leave - call.enter;
 }
 
+// The processor's time-stamp counter: a reading costs about 10 ns and resolves a fraction of one,
+// where the performance counter costs about 100 ns a reading under Wine and resolves 100 ns, too
+// coarse and too slow for the short stretches of module time between two host calls.
 std::uint64_t ticks() {
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return static_cast<std::uint64_t>(now.QuadPart);
+    return __rdtsc();
 }
 
+// The time-stamp counter's rate, against the performance counter over at least 100 ms since the
+// program started.
 double ticks_per_second() {
     static const double rate = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return static_cast<double>(f.QuadPart);
+        LARGE_INTEGER frequency;
+        QueryPerformanceFrequency(&frequency);
+        clock_pair now = read_clocks();
+        const LONGLONG least = frequency.QuadPart / 10;
+        if (now.counter - program_start.counter < least) {
+            Sleep(static_cast<DWORD>(
+                1000 * (least - (now.counter - program_start.counter)) / frequency.QuadPart + 1));
+            now = read_clocks();
+        }
+        return static_cast<double>(now.ticks - program_start.ticks) *
+               static_cast<double>(frequency.QuadPart) /
+               static_cast<double>(now.counter - program_start.counter);
     }();
     return rate;
 }

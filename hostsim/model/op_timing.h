@@ -15,7 +15,7 @@ namespace sim {
 
 class call_log;
 
-// The system's performance counter; ticks_per_second() converts.
+// A time stamp of the processor; ticks_per_second() converts.
 std::uint64_t ticks();
 double ticks_per_second();
 
