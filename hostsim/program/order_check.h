@@ -6,7 +6,7 @@
 #include <string>
 
 #include "model/session.h"
-#include "program.h"
+#include "program_result.h"
 
 namespace sim {
 

@@ -112,137 +112,214 @@ bool separators(const options& o, unsigned code_page, std::optional<number_forma
     return true;
 }
 
-program_result run(const std::vector<std::string>& args, const program_io& io) {
-    options o;
-    std::string error;
-    if (error = parse_options(args, o); !error.empty()) {
-        if (error == "help")
-            return {0, usage, {}};
-        return fail(error + " (hostsim --help tells more)", exit_usage);
-    }
+// What the steps of a run share once the command line is read.
+struct run_setup {
+    const options& o;
+    const program_io& io;
     user_locale locale;
     std::optional<number_format_record> number_format;
-    if (!find_user_locale(o.locale, locale, error) ||
-        !separators(o, locale.code_page, number_format, error))
-        return fail(error, exit_usage);
-    const int trouble = o.check ? exit_check_trouble : exit_trouble;
+    int trouble = exit_trouble; // the status of a run that goes wrong
+};
 
-    host h;
-    h.time_operations = o.stats;
-    if (error = h.load(o.module); !error.empty())
-        return fail(error, trouble);
-    if (!give_module_locale(static_cast<HMODULE>(h.module_handle()), locale))
-        return fail("--locale " + o.locale + ": " + o.module +
-                        " compares no text through the platform, so it cannot be given a locale",
-                    trouble);
-    session s(h);
-    if (o.requests) {
-        h.activate();
-        program_result r{h.request_differences().empty() && h.stage_two_result == 0u ? 0 : 1,
-                         requests_report(h),
-                         {}};
-        if (o.trace)
-            r.err = h.log.to_string();
-        return r;
-    }
+// The locale and the separators of the command line; false with a message when they are wrong.
+bool choose_locale(run_setup& run, std::string& error) {
+    return find_user_locale(run.o.locale, run.locale, error) &&
+           separators(run.o, run.locale.code_page, run.number_format, error);
+}
 
-    run_times times;
-    std::uint64_t t0 = o.stats ? ticks() : 0;
-    const std::string name = o.input == "-" ? "standard input" : o.input;
-    const std::string check_name = o.input;
+// Loads the module into the host and gives it the run's locale.
+bool load_module(const run_setup& run, host& h, std::string& error) {
+    if (error = h.load(run.o.module); !error.empty())
+        return false;
+    if (give_module_locale(static_cast<HMODULE>(h.module_handle()), run.locale))
+        return true;
+    error = "--locale " + run.o.locale + ": " + run.o.module +
+            " compares no text through the platform, so it cannot be given a locale";
+    return false;
+}
+
+// --requests: activates the module and tells what it asked of the host.
+program_result report_requests(const run_setup& run, host& h) {
+    h.activate();
+    program_result r{h.request_differences().empty() && h.stage_two_result == 0u ? 0 : 1,
+                     requests_report(h),
+                     {}};
+    if (run.o.trace)
+        r.err = h.log.to_string();
+    return r;
+}
+
+// The input file, or standard input, as the host's story.
+bool read_story(const run_setup& run, story& text, file_format& format, std::string& error) {
+    const std::string name = run.o.input == "-" ? "standard input" : run.o.input;
     std::string bytes;
-    const bool read = o.input != "-"  ? read_input(o.input, bytes, error)
-                      : io.read_input ? io.read_input(bytes, error)
-                                      : true;
+    const bool read = run.o.input != "-"  ? read_input(run.o.input, bytes, error)
+                      : run.io.read_input ? run.io.read_input(bytes, error)
+                                          : true;
     if (!read)
-        return fail(error, trouble);
-    story text;
-    file_format format;
-    if (!file_to_story(bytes, locale.code_page, text, format, error))
-        return fail(name + ": " + error, trouble);
-    std::string().swap(bytes); // gone before the module's copy of the text comes
-    if (o.stats)
-        times.read = ticks() - t0;
+        return false;
+    if (!file_to_story(bytes, run.locale.code_page, text, format, error)) {
+        error = name + ": " + error;
+        return false;
+    }
+    return true;
+}
 
-    h.world.number_format.record = number_format;
-    if (error = s.start(o.language); !error.empty())
-        return fail(error, trouble);
+// The paragraphs to select: all of them, or those of --lines.
+struct paragraph_range {
+    std::int32_t from = 0, to = 0;
+    std::int64_t first_line = 1; // the line number of the paragraph at `from`
+    std::int64_t paragraphs = 0; // how many there are
+};
+
+bool choose_paragraphs(const options& o, const story& text, paragraph_range& out,
+                       std::string& error) {
     const std::int32_t length = text.length();
-    std::int32_t from = 0, to = length;
-    std::int64_t first_line = 1;
-    if (o.lines) {
-        const auto [a, b] = *o.lines;
-        const std::int64_t total = count_paragraphs(text, 0, length);
-        if (b > total)
-            return fail("--lines " + std::to_string(a) + "-" + std::to_string(b) +
-                            ": the file has fewer paragraphs (" + std::to_string(total) + ")",
-                        trouble);
-        from = after_breaks(text, 0, length, a - 1);
-        to = after_breaks(text, from, length, b - a + 1);
-        first_line = a;
+    out = {0, length, 1, 0};
+    if (!o.lines) {
+        out.paragraphs = count_paragraphs(text, 0, length);
+        return true;
     }
-    text_box& box = s.open(std::move(text));
+    const auto [a, b] = *o.lines;
+    const std::int64_t total = count_paragraphs(text, 0, length);
+    if (b > total) {
+        error = "--lines " + std::to_string(a) + "-" + std::to_string(b) +
+                ": the file has fewer paragraphs (" + std::to_string(total) + ")";
+        return false;
+    }
+    out.from = after_breaks(text, 0, length, a - 1);
+    out.to = after_breaks(text, out.from, length, b - a + 1);
+    out.first_line = a;
+    out.paragraphs = count_paragraphs(text, out.from, out.to);
+    return true;
+}
 
+// Uses the module's menu item, with a progress line for a long sort.
+void sort_selection(const run_setup& run, host& h, session& s, const paragraph_range& range) {
+    std::optional<progress_line> progress;
+    if (run.io.progress)
+        progress.emplace(run.io.progress, run.io.progress_every, h.world.last_paste, range.from,
+                         after_breaks(s.box().text, range.from, range.to, module_sort_limit),
+                         std::min(range.paragraphs, module_sort_limit));
+    s.choose();
+}
+
+// The sorted story to standard output or the -o file; false with the reason when it fails.
+bool write_story(const run_setup& run, const story& text, const file_format& format,
+                 program_result& r, std::string& error) {
+    const unsigned code_page = run.locale.code_page;
+    if (run.o.output.empty() || run.o.output == "-")
+        return story_to_file(text, code_page, format, [&](std::string_view part) {
+            if (run.io.write_output)
+                return run.io.write_output(part, error);
+            r.out += part;
+            return true;
+        });
+    replacing_file file(run.o.output);
+    const bool written = story_to_file(text, code_page, format,
+                                       [&](std::string_view part) { return file.write(part); }) &&
+                         file.commit();
+    error = file.error();
+    return written;
+}
+
+// The sort itself, timed for --stats, and its result written; the statistics count the calls
+// recorded from `first_call` on.
+program_result sort_and_write(const run_setup& run, host& h, session& s,
+                              const paragraph_range& range, const file_format& format,
+                              std::size_t first_call, run_times& times) {
     program_result r;
-    const std::size_t first_call = h.log.calls().size();
-    const std::int64_t paragraphs = count_paragraphs(box.text, from, to);
-    s.select(from, to);
-    if (!s.item_enabled()) {
-        r = fail("the menu item is disabled: the selection is empty, so there is nothing to sort",
-                 trouble);
-    } else if (o.check) {
-        r = check_order(h, s, {check_name, from, to, first_line, locale.code_page, !o.trace});
-    } else {
-        if (o.stats) {
-            reset_operation_times();
-            t0 = ticks();
-        }
-        {
-            std::optional<progress_line> progress;
-            if (io.progress)
-                progress.emplace(io.progress, io.progress_every, h.world.last_paste, from,
-                                 after_breaks(box.text, from, to, module_sort_limit),
-                                 std::min(paragraphs, module_sort_limit));
-            s.choose();
-        }
-        if (o.stats) {
-            times.sort = ticks() - t0;
-            times.host = total_operation_ticks();
-            t0 = ticks();
-        }
-        bool written = false;
-        if (o.output.empty() || o.output == "-") {
-            written = story_to_file(box.text, locale.code_page, format, [&](std::string_view part) {
-                if (io.write_output)
-                    return io.write_output(part, error);
-                r.out += part;
-                return true;
-            });
-        } else {
-            replacing_file file(o.output);
-            written = story_to_file(box.text, locale.code_page, format,
-                                    [&](std::string_view part) { return file.write(part); }) &&
-                      file.commit();
-            error = file.error();
-        }
-        if (!written)
-            r = fail(error, trouble);
-        if (o.stats)
-            times.write = ticks() - t0;
-        if (written && paragraphs > module_sort_limit)
-            r.err += cap_note(first_line, paragraphs);
-        if (o.stats)
-            r.err += stats_report(h, first_call, times);
+    const bool stats = run.o.stats;
+    if (stats)
+        reset_operation_times();
+    std::uint64_t t0 = stats ? ticks() : 0;
+    sort_selection(run, h, s, range);
+    if (stats) {
+        times.sort = ticks() - t0;
+        times.host = total_operation_ticks();
+        t0 = ticks();
     }
+    std::string error;
+    const bool written = write_story(run, s.box().text, format, r, error);
+    if (!written)
+        r = fail(error, run.trouble);
+    if (stats)
+        times.write = ticks() - t0;
+    if (written && range.paragraphs > module_sort_limit)
+        r.err += cap_note(range.first_line, range.paragraphs);
+    if (stats)
+        r.err += stats_report(h, first_call, times);
+    return r;
+}
+
+// What the host caught the module doing, and the blocks it never gave back.
+void report_module_faults(const run_setup& run, const host& h, program_result& r) {
     for (const std::string& f : h.world.module_faults)
         r.err += "hostsim: the module did what the host does not allow: " + f + "\n";
     for (const std::string& leak : h.world.memory.leaks())
         r.err += "hostsim: " + leak + "\n";
     if (!h.world.module_faults.empty() || !h.world.memory.leaks().empty())
-        r.status = trouble;
-    if (o.trace)
+        r.status = run.trouble;
+    if (run.o.trace)
         r.err = h.log.to_string() + r.err;
+}
+
+// Everything after the options: the host, the module, the text and the sort or the check.
+program_result run_with(run_setup& run) {
+    const options& o = run.o;
+    std::string error;
+    if (!choose_locale(run, error))
+        return fail(error, exit_usage);
+    host h;
+    h.time_operations = o.stats;
+    if (!load_module(run, h, error))
+        return fail(error, run.trouble);
+    session s(h);
+    if (o.requests)
+        return report_requests(run, h);
+
+    run_times times;
+    const std::uint64_t t0 = o.stats ? ticks() : 0;
+    story text;
+    file_format format;
+    if (!read_story(run, text, format, error))
+        return fail(error, run.trouble);
+    if (o.stats)
+        times.read = ticks() - t0;
+
+    h.world.number_format.record = run.number_format;
+    if (error = s.start(o.language); !error.empty())
+        return fail(error, run.trouble);
+    paragraph_range range;
+    if (!choose_paragraphs(o, text, range, error))
+        return fail(error, run.trouble);
+    s.open(std::move(text));
+    const std::size_t first_call = h.log.calls().size();
+    s.select(range.from, range.to);
+
+    program_result r;
+    if (!s.item_enabled())
+        r = fail("the menu item is disabled: the selection is empty, so there is nothing to sort",
+                 run.trouble);
+    else if (o.check)
+        r = check_order(
+            h, s,
+            {o.input, range.from, range.to, range.first_line, run.locale.code_page, !o.trace});
+    else
+        r = sort_and_write(run, h, s, range, format, first_call, times);
+    report_module_faults(run, h, r);
     return r;
+}
+
+program_result run(const std::vector<std::string>& args, const program_io& io) {
+    options o;
+    if (const std::string error = parse_options(args, o); !error.empty()) {
+        if (error == "help")
+            return {0, usage, {}};
+        return fail(error + " (hostsim --help tells more)", exit_usage);
+    }
+    run_setup setup{o, io, {}, {}, o.check ? exit_check_trouble : exit_trouble};
+    return run_with(setup);
 }
 
 } // namespace
