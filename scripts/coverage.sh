@@ -10,7 +10,7 @@
 #   scripts/coverage.sh            # build, run the suite, report
 #   scripts/coverage.sh --report   # report on the counters of the last run only
 set -euo pipefail
-folders="host menu sort" # the module's folders
+folders="host order sort menu module" # the module's folders
 source "$(dirname "$0")/common.sh"
 preset=coverage
 build=$root/build/coverage

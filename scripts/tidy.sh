@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# Static analysis: clang-tidy with the checked-in .clang-tidy files over the module (host/, menu/,
-# sort/) and the host simulator (hostsim/), from a build folder's compile_commands.json, through
-# run-clang-tidy (Debian's clang-tidy package). Each finding is printed once (a header is analysed
-# with every file that includes it), with its source line, then the count by check; any finding
-# fails the run.
+# Static analysis: clang-tidy with the checked-in .clang-tidy files over the module (host/,
+# order/, sort/, menu/, module/) and the host simulator (hostsim/), from a build folder's
+# compile_commands.json, through run-clang-tidy (Debian's clang-tidy package). Each finding is
+# printed once (a header is analysed with every file that includes it), with its source line, then
+# the count by check; any finding fails the run.
 #   scripts/tidy.sh [BUILD_FOLDER] [FILE...]
 # The default folder is build/wine-clang, configured here when it has no compile_commands.json.
 # A GCC build folder works as well: its C++ headers and target are passed on to clang-tidy.
 # ORDALIS_TIDY_JOBS files are analysed at a time (default 6).
-folders="host menu sort hostsim" # what is analysed when no file is named
+folders="host order sort menu module hostsim" # what is analysed when no file is named
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-$root/build/wine-clang}")

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "order/module_heap.h"
 #include "probes/heap_watch.h"
-#include "sort/module_heap.h"
 #include "test_support.h"
 
 namespace {
