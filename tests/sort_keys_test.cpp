@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "import_hook.h"
 #include "line_pair.h"
 #include "order/line_compare.h"
 #include "order/line_keys.h"
 #include "order/line_table.h"
+#include "probes/import_hook.h"
 
 namespace {
 

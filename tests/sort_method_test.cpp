@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "heap_watch.h"
-#include "host_abi.h"
-#include "import_hook.h"
+#include "model/host_abi.h"
+#include "probes/heap_watch.h"
+#include "probes/import_hook.h"
 #include "sort_fixture.h"
 
 namespace {
@@ -115,18 +115,6 @@ std::string mixed_story() {
     return s;
 }
 
-// The run as the host saw it: every call with its arguments, addresses left out.
-std::vector<std::string> calls_of(const sim::call_log& log) {
-    static const std::set<std::string> with_addresses = {
-        "allocate_block",  "allocate_buffer",   "free_block",
-        "copy_text",       "get_number_format", "release_number_format",
-        "get_current_box", "get_document_view", "set_current_view"};
-    std::vector<std::string> out;
-    for (const sim::host_call& c : log.calls())
-        out.push_back(with_addresses.count(c.operation) ? c.operation : c.to_string());
-    return out;
-}
-
 struct run_record {
     std::vector<std::string> calls;
     std::string text;
@@ -174,8 +162,8 @@ protected:
         choose();
         hook_import(module, "KERNEL32.dll", "LCMapStringA", reinterpret_cast<void*>(platform_map));
         EXPECT_EQ(heap->live_blocks(), 0u) << "the module's heap memory given back";
-        return {calls_of(host.log), box.text.text(), compare_string_calls,
-                heap->requests() - requests};
+        return {test::calls_as_text(host.log, test::records::all), box.text.text(),
+                compare_string_calls, heap->requests() - requests};
     }
 
     HMODULE module = nullptr;
@@ -189,7 +177,7 @@ TEST_F(SortMethod, KeysTakeThePlaceOfTheLocaleCalls) {
     EXPECT_GE(keyed.heap_requests, 6) << "the keys outgrew their first blocks";
     const run_record plain = run(mixed_story(), &refuses);
     EXPECT_GT(plain.compare_string_calls, 0u);
-    EXPECT_EQ(plain.calls, keyed.calls);
+    EXPECT_CALLS(plain.calls, keyed.calls);
     EXPECT_EQ(plain.text, keyed.text);
 }
 
@@ -248,7 +236,7 @@ TEST_P(KeyFault, TheRunIsTheSame) {
     const key_fault& f = GetParam();
     const run_record keyed = run(mixed_story());
     const run_record faulted = run(mixed_story(), f.map, f.refusals);
-    EXPECT_EQ(faulted.calls, keyed.calls);
+    EXPECT_CALLS(faulted.calls, keyed.calls);
     EXPECT_EQ(faulted.text, keyed.text);
     EXPECT_EQ(faulted.compare_string_calls > 0, f.some_lines_plain);
 }
@@ -267,7 +255,7 @@ TEST_F(SortMethod, WhicheverHeapRequestIsRefused) {
         const run_record refused = run(text, nullptr, {n});
         EXPECT_EQ(heap->refused() - refusals, 1) << "request " << n;
         EXPECT_GT(refused.compare_string_calls, 0u) << "request " << n;
-        EXPECT_EQ(refused.calls, keyed.calls) << "request " << n;
+        EXPECT_CALLS(refused.calls, keyed.calls) << "request " << n;
         EXPECT_EQ(refused.text, keyed.text) << "request " << n;
     }
 }
@@ -350,7 +338,7 @@ TEST_F(ChangingProbes, ALineMeasuredOtherwiseIsComparedThePlainWay) {
     probes_answered = 0;
     const run_record plain = run(text, &refuses, {}, codes);
     EXPECT_GT(keyed.compare_string_calls, 0u);
-    EXPECT_EQ(keyed.calls, plain.calls);
+    EXPECT_CALLS(keyed.calls, plain.calls);
     EXPECT_EQ(keyed.text, plain.text);
 }
 
