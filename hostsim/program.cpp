@@ -148,8 +148,10 @@ program_result run(const std::vector<std::string>& args, const program_io& io) {
 
     run_times times;
     std::uint64_t t0 = o.stats ? ticks() : 0;
-    const std::string name = o.input == "-" ? "standard input" : o.input;
-    const std::string check_name = o.input;
+    // A front end that read the file itself gives its name for the text on standard input.
+    const bool named = o.input == "-" && !o.input_name.empty();
+    const std::string name = named ? o.input_name : o.input == "-" ? "standard input" : o.input;
+    const std::string check_name = named ? o.input_name : o.input;
     std::string bytes;
     const bool read = o.input != "-"  ? read_input(o.input, bytes, error)
                       : io.read_input ? io.read_input(bytes, error)
@@ -199,7 +201,7 @@ program_result run(const std::vector<std::string>& args, const program_io& io) {
         }
         {
             std::optional<progress_line> progress;
-            if (io.progress)
+            if (io.progress && (o.progress || !io.progress_only_when_asked))
                 progress.emplace(io.progress, io.progress_every, h.world.last_paste, from,
                                  after_breaks(box.text, from, to, module_sort_limit),
                                  std::min(paragraphs, module_sort_limit));
