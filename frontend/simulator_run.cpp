@@ -107,9 +107,6 @@ bool simulator_process::start(const std::vector<std::string>& args, pipe_end& in
     posix_spawn_file_actions_adddup2(&files, to_child[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&files, from_out[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&files, from_err[1], STDERR_FILENO);
-    // The simulator is given no name of the user's: it runs where no current folder can trouble
-    // Wine (too long, deleted, inside the prefix).
-    posix_spawn_file_actions_addchdir_np(&files, "/");
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF |
