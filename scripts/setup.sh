@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building and testing Ordalis needs on Debian 12, when it is missing: CMake, Ninja,
-# the machine's own C++ compiler and strace, MinGW-w64 for i686 (posix threads), 32-bit Wine, GoogleTest's
-# sources and glibc's locale sources, and the packages named in ORDALIS_EXTRA_PACKAGES. As root it installs; otherwise it prints the
-# command to run.
+# the machine's own C++ compiler and strace, MinGW-w64 for i686 (posix threads), 32-bit Wine,
+# GoogleTest's sources and glibc's locale sources, and the packages named in
+# ORDALIS_EXTRA_PACKAGES. As root it installs; otherwise it prints the command to run.
 set -euo pipefail
 
 packages=()
