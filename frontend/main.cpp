@@ -7,6 +7,8 @@
 // 2 trouble); a stop signal exits 128 + the signal, a closed output pipe 141.
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
+#include <initializer_list>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -95,5 +97,10 @@ int run(const front::command_line& c) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A closed standard stream keeps its number taken, so that no pipe of ours lands there; used,
+    // it fails (opened the wrong way round) as the closed one would.
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+        if (::fcntl(fd, F_GETFD) < 0)
+            ::open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
     return run(front::split_command_line(std::vector<std::string>(argv + 1, argv + argc)));
 }

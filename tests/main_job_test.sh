@@ -274,6 +274,13 @@ out-dev-stdout
 out-dash
 TABLE
     wait
+    # A closed standard stream is one that fails, as it would for sort.
+    "$run" in.txt >&- 2>err.txt
+    expect_status "closed output" $? 1
+    expect_text "closed output" err.txt "hostsim: cannot write standard output: Bad file descriptor"
+    "$run" <&- >out.txt 2>err.txt
+    expect_status "closed input" $? 1
+    expect_text "closed input" err.txt "hostsim: cannot read standard input: Bad file descriptor"
     # A file written in place when it is no regular file.
     "$run" in.txt -o /dev/null 2>err.txt
     expect_status "/dev/null" $? 0
