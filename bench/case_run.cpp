@@ -6,13 +6,12 @@
 #include <random>
 
 #include "heap_watch.h"
-#include "host/module_state.h"
 #include "import_hook.h"
 #include "op_timing.h"
+#include "order/line_keys.h"
 #include "plain_method.h"
 #include "session.h"
 #include "simulator.h"
-#include "sort/line_keys.h"
 
 namespace bench {
 
@@ -80,10 +79,12 @@ struct reference {
     std::vector<std::int32_t> starts, order;
     ordalis::line_table table{};
     const unsigned char* bytes;
+    ordalis::comparison_rules rules; // the host's default number format
 
-    explicit reference(const std::string& text)
+    explicit reference(const std::string& text, bool skip_mode = false)
         : starts(ordalis::line_table_entries), order(ordalis::line_table_entries),
           bytes(reinterpret_cast<const unsigned char*>(text.data())) {
+        rules.skip_mode = skip_mode;
         table = {starts.data(), order.data()};
         table.build(bytes, static_cast<std::int32_t>(text.size()));
     }
@@ -92,7 +93,7 @@ struct reference {
         return ordalis::compare_lines(bytes + starts[static_cast<std::size_t>(a)] + skip_a,
                                       table.length_of(a) - skip_a,
                                       bytes + starts[static_cast<std::size_t>(b)] + skip_b,
-                                      table.length_of(b) - skip_b, ',', '.');
+                                      table.length_of(b) - skip_b, rules);
     }
 };
 
@@ -108,9 +109,10 @@ std::vector<std::int32_t> skipped_prefixes(const reference& r, const story_input
     return out;
 }
 
-plain_round time_plain(const std::string& text, const std::vector<std::int32_t>& skipped) {
+plain_round time_plain(const std::string& text, const std::vector<std::int32_t>& skipped,
+                       bool skip) {
     const std::uint64_t t0 = sim::ticks();
-    reference r(text);
+    reference r(text, skip);
     ordalis::shell_sort(r.order.data(), r.table.lines, [&](std::int32_t a, std::int32_t b) {
         return r.plain_after(a, skipped[static_cast<std::size_t>(a)], b,
                              skipped[static_cast<std::size_t>(b)]);
@@ -132,10 +134,9 @@ struct expected_run {
 
 expected_run replay(const std::string& text, const story_input& s, bool skip, case_result& out) {
     expected_run e;
-    reference r(text);
+    reference r(text, skip);
     const std::vector<std::int32_t> skipped = skipped_prefixes(r, s, skip);
-    ordalis::skip_mode = skip ? 1 : 0;
-    ordalis::line_keys keys(r.bytes, r.table, ',', '.', skip);
+    ordalis::line_keys keys(r.bytes, r.table, r.rules);
     constexpr std::size_t sample_size = 1 << 20;
     std::mt19937_64 random(3);
     real_compare = reinterpret_cast<compare_string_type>(
@@ -392,10 +393,9 @@ case_result run_case(const std::string& module_folder, const bench_case& c, int 
         skipped = skipped_prefixes(r, s, c.skip);
     }
     for (int round = 0; round < rounds; ++round) {
-        out.plain.push_back(time_plain(s.text, skipped));
+        out.plain.push_back(time_plain(s.text, skipped, c.skip));
         out.now.push_back(time_module(module_folder, c, s, e, round, out));
     }
-    ordalis::skip_mode = 0;
     out.comparison_overhead = comparison_overhead(s.text, e);
     return out;
 }

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "sort/line_compare.h"
-#include "sort/line_table.h"
+#include "order/line_compare.h"
+#include "order/line_table.h"
 
 namespace plain {
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Line and branch coverage of the module (host/, menu/, sort/) from the whole suite: builds the
-# preset "coverage" (GCC's --coverage; the cross-built programs write their counters under Wine),
-# runs every test, and prints a table per file and each line and branch never reached, as
-# file:line. Fails when a line of those folders was not run. Extra arguments go to ctest.
+# Line and branch coverage of the module (host/, order/, sort/, menu/, module/) from the whole
+# suite: builds the preset "coverage" (GCC's --coverage; the cross-built programs write their
+# counters under Wine), runs every test, and prints a table per file and each line and branch
+# never reached, as file:line. Fails when a line of those folders was not run. Extra arguments go to ctest.
 #   scripts/coverage.sh            # build, run the suite, report
 #   scripts/coverage.sh --report   # report on the counters of the last run only
 set -euo pipefail

@@ -5,9 +5,9 @@
 
 Reads every .gcno/.gcda pair of the module's own objects in BUILD_DIR (through the cross gcov's
 JSON output), adds up the counts of each source line over all the objects that compile it, and
-prints a table per file and then every line and branch of host/, menu/ and sort/ that the suite
-never reached, as file:line. The module is built without exceptions, so none of its lines or
-branches is clean-up for an exception that cannot happen. A line or branch that cannot be reached
+prints a table per file and then every line and branch of host/, order/, sort/, menu/ and
+module/ that the suite never reached, as file:line. The module is built without exceptions, so
+none of its lines or branches is clean-up for an exception that cannot happen. A line or branch that cannot be reached
 from the host's side is marked in the code by a comment `// not reached: <why>` on the line above
 it (which covers the statement that follows, up to its end), and is reported apart, as a known
 exception. Exits 1 when a line that is not such an exception was never run.
@@ -20,7 +20,7 @@ import re
 import subprocess
 import sys
 
-FOLDERS = ("host", "menu", "sort")
+FOLDERS = ("host", "order", "sort", "menu", "module")
 GCOV = os.environ.get("ORDALIS_GCOV", "i686-w64-mingw32-gcov-posix")
 EXCEPTION = re.compile(r"//\s*not reached:\s*(.+)$")
 

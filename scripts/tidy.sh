@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Static analysis: clang-tidy with the checked-in .clang-tidy files over the module (host/, menu/,
-# sort/) and the host simulator (hostsim/), from a build folder's compile_commands.json. Each
+# Static analysis: clang-tidy with the checked-in .clang-tidy files over the module (host/, order/,
+# sort/, menu/, module/) and the host simulator (hostsim/), from a build folder's compile_commands.json. Each
 # finding is printed once (a header is analysed with every file that includes it), with its
 # source line, then the count by check; any finding fails the run.
 #   scripts/tidy.sh [BUILD_FOLDER] [FILE...]
@@ -24,7 +24,7 @@ fi
 if [ $# -gt 0 ]; then
     files=("$@")
 else
-    mapfile -t files < <(git ls-files 'host/*.cpp' 'menu/*.cpp' 'sort/*.cpp' 'hostsim/*.cpp')
+    mapfile -t files < <(git ls-files 'host/*.cpp' 'order/*.cpp' 'sort/*.cpp' 'menu/*.cpp' 'module/*.cpp' 'hostsim/*.cpp')
 fi
 
 # The compile commands of a GCC build name GCC's C++ headers nowhere, and its own target only in

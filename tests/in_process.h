@@ -6,9 +6,8 @@
 
 #include <cstring>
 
-#include "host/activation.h"
 #include "host/callback_tables.h"
-#include "host/module_state.h"
+#include "module/activation.h"
 #include "simulator.h"
 
 namespace test {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "heap_watch.h"
-#include "sort/module_heap.h"
+#include "order/module_heap.h"
 #include "test_support.h"
 
 namespace {

@@ -8,20 +8,20 @@
 
 #include <cstdint>
 
-#include "sort/line_scan.h"
-#include "sort/line_table.h"
-#include "sort/module_heap.h"
+#include "order/comparison_rules.h"
+#include "order/line_scan.h"
+#include "order/line_table.h"
+#include "order/module_heap.h"
 
 namespace ordalis {
 
 class line_keys {
 public:
     // The lines of `table` over `text`, which must stay as they are while the keys are used.
-    line_keys(const unsigned char* text, const line_table& table, unsigned char thousands,
-              unsigned char decimal, bool skip_mode);
+    line_keys(const unsigned char* text, const line_table& table, const comparison_rules& rules);
 
-    // compare_lines' answer for line a less its first skip_a characters against line b less its
-    // first skip_b.
+    // compare_lines' answer under the rules for line a less its first skip_a characters against
+    // line b less its first skip_b.
     bool belongs_after(std::int32_t a, std::int32_t skip_a, std::int32_t b, std::int32_t skip_b);
 
 private:
@@ -40,8 +40,7 @@ private:
 
     const unsigned char* text_;
     const line_table& table_;
-    unsigned char thousands_, decimal_;
-    bool skip_mode_;
+    const comparison_rules rules_;
     heap_buffer index_, keys_;
     std::int32_t used_ = 0;
 };

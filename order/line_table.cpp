@@ -1,4 +1,4 @@
-#include "sort/line_table.h"
+#include "order/line_table.h"
 
 namespace ordalis {
 

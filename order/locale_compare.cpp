@@ -1,4 +1,4 @@
-#include "sort/locale_compare.h"
+#include "order/locale_compare.h"
 
 #include <windows.h>
 

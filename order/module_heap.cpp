@@ -1,4 +1,4 @@
-#include "sort/module_heap.h"
+#include "order/module_heap.h"
 
 #include <windows.h>
 

@@ -1,19 +1,17 @@
-#include "host/activation.h"
+#include "module/activation.h"
 
 #include <cstring>
 
 #include "host/callback_tables.h"
 #include "host/host_services.h"
-#include "host/module_state.h"
 #include "menu/menu_handlers.h"
 
 namespace ordalis {
 
-void* module_instance;
-second_stage_block* stage_two_block;
-second_stage_block second_stage_copy;
-
 namespace {
+
+// The host's own second-stage block, kept for the handler registrations.
+second_stage_block* stage_two_block;
 
 struct event_registration {
     std::int32_t event;

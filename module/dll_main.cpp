@@ -2,10 +2,10 @@
 // for any notification, and nothing is released at detach.
 #include <windows.h>
 
-#include "host/module_state.h"
+#include "host/string_resources.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     if (reason == DLL_PROCESS_ATTACH)
-        ordalis::module_instance = instance;
+        ordalis::set_module_instance(instance);
     return TRUE;
 }

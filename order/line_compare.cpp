@@ -1,8 +1,7 @@
-#include "sort/line_compare.h"
+#include "order/line_compare.h"
 
-#include "host/module_state.h"
-#include "sort/line_scan.h"
-#include "sort/locale_compare.h"
+#include "order/line_scan.h"
+#include "order/locale_compare.h"
 
 namespace ordalis {
 
@@ -42,15 +41,12 @@ int compare_numbers(const unsigned char* a, const number_span& x, const unsigned
 } // namespace
 
 bool compare_lines(const unsigned char* line_a, std::int32_t length_a, const unsigned char* line_b,
-                   std::int32_t length_b, unsigned char thousands_separator,
-                   unsigned char decimal_separator) {
+                   std::int32_t length_b, const comparison_rules& rules) {
     std::int32_t i = 0, j = 0;
     while (i < length_a && j < length_b) {
         if (is_digit(line_a[i]) && is_digit(line_b[j])) {
-            const number_span x =
-                scan_number(line_a, length_a, i, thousands_separator, decimal_separator);
-            const number_span y =
-                scan_number(line_b, length_b, j, thousands_separator, decimal_separator);
+            const number_span x = scan_number(line_a, length_a, i, rules);
+            const number_span y = scan_number(line_b, length_b, j, rules);
             if (const int r = compare_numbers(line_a, x, line_b, y); r != 0)
                 return r > 0;
             i = x.end;
@@ -62,7 +58,7 @@ bool compare_lines(const unsigned char* line_a, std::int32_t length_a, const uns
         int r = compare_text_runs(line_a + i, end_a - i, line_b + j, end_b - j);
         // In skip mode a line that begins with a digit goes after one that does not: an empty run
         // meets a non-empty one only at the lines' first characters.
-        if (skip_mode && (end_a == i) != (end_b == j))
+        if (rules.skip_mode && (end_a == i) != (end_b == j))
             r = end_a == i ? 1 : -1;
         if (r == 1)
             return true;

@@ -1,11 +1,11 @@
-#include "sort/line_keys.h"
+#include "order/line_keys.h"
 
 #include <windows.h>
 
 #include <cstring>
 
-#include "sort/line_compare.h"
-#include "sort/line_scan.h"
+#include "order/line_compare.h"
+#include "order/line_scan.h"
 
 namespace ordalis {
 
@@ -29,18 +29,11 @@ constexpr std::int32_t short_count_limit = 255;
 // Below, equal to or above zero as key a sorts before, with or after key b over the bytes both
 // have.
 int compare_keys(const unsigned char* a, const unsigned char* b, std::int32_t common) {
-    std::int32_t i = 0;
-    for (; i + 4 <= common; i += 4) {
-        std::uint32_t x = 0, y = 0;
-        std::memcpy(&x, a + i, 4);
-        std::memcpy(&y, b + i, 4);
-        if (x != y)
-            return __builtin_bswap32(x) < __builtin_bswap32(y) ? -1 : 1;
-    }
-    for (; i < common; ++i)
-        if (a[i] != b[i])
-            return a[i] - b[i];
-    return 0;
+    // Empty keys may all stand in a buffer never allocated, and memcmp takes no null pointer even
+    // for no bytes.
+    if (common == 0)
+        return 0;
+    return std::memcmp(a, b, static_cast<std::size_t>(common));
 }
 
 // Room a key could need for the characters of a line, with the platform's keys taking about three
@@ -51,9 +44,9 @@ constexpr std::int64_t expected_key_bytes(std::int64_t characters, std::int64_t 
 
 } // namespace
 
-line_keys::line_keys(const unsigned char* text, const line_table& table, unsigned char thousands,
-                     unsigned char decimal, bool skip_mode)
-    : text_(text), table_(table), thousands_(thousands), decimal_(decimal), skip_mode_(skip_mode) {
+line_keys::line_keys(const unsigned char* text, const line_table& table,
+                     const comparison_rules& rules)
+    : text_(text), table_(table), rules_(rules) {
     if (!index_.reserve(table.lines * static_cast<std::int64_t>(sizeof(entry))))
         return;
     auto* entries = reinterpret_cast<entry*>(index_.data());
@@ -70,7 +63,7 @@ bool line_keys::belongs_after(std::int32_t a, std::int32_t skip_a, std::int32_t 
     const entry* key_a = key_of(a, skip_a);
     const entry* key_b = key_of(b, skip_b);
     if (!key_a || !key_b)
-        return compare_lines(line_a, length_a, line_b, length_b, thousands_, decimal_);
+        return compare_lines(line_a, length_a, line_b, length_b, rules_);
     const int r = compare_keys(keys_.data() + key_a->offset, keys_.data() + key_b->offset,
                                key_a->size < key_b->size ? key_a->size : key_b->size);
     return r != 0 ? r > 0 : length_a > length_b;
@@ -104,7 +97,7 @@ bool line_keys::make_key(const unsigned char* line, std::int32_t length) {
     if (!append_text_key(line, p, true))
         return false;
     while (p < length) {
-        const number_span n = scan_number(line, length, p, thousands_, decimal_);
+        const number_span n = scan_number(line, length, p, rules_);
         if (!append_number(line, n, n.end - p))
             return false;
         if (n.end == length)
@@ -117,7 +110,7 @@ bool line_keys::make_key(const unsigned char* line, std::int32_t length) {
 }
 
 bool line_keys::append_text_key(const unsigned char* run, std::int32_t length, bool leading) {
-    if (leading && skip_mode_) {
+    if (leading && rules_.skip_mode) {
         if (!make_room(1))
             return false;
         keys_.data()[used_++] = length ? leading_text : leading_digit;

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "order/comparison_rules.h"
+
 namespace ordalis {
 
 inline constexpr bool is_digit(unsigned char c) {
@@ -21,7 +23,9 @@ struct number_span {
 // Reads a number from `p`, which holds a digit. The decimal separator is tested first, so when
 // both separators are the same byte its first occurrence starts the fraction.
 inline number_span scan_number(const unsigned char* s, std::int32_t length, std::int32_t p,
-                               unsigned char thousands, unsigned char decimal) {
+                               const comparison_rules& rules) {
+    const unsigned char decimal = rules.decimal_separator;
+    const unsigned char thousands = rules.thousands_separator;
     number_span n{-1, 0, -1, 0};
     for (; p < length; ++p) {
         const unsigned char c = s[p];
