@@ -166,7 +166,7 @@ run_outcome run_simulator(const std::vector<std::string>& args, int input, outpu
     std::string pending, chunk(piece, '\0');
     std::size_t sent = 0;
     long long total = 0;
-    bool input_done = false;
+    bool input_done = input < 0; // --help and --requests read no text
     const auto finish = [&](run_outcome::kind what, int code = 0) {
         simulator.stop();
         to_child.close();

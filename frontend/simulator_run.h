@@ -19,6 +19,7 @@ struct run_outcome {
     bool too_large = false; // input_failed: past the host's largest story
 };
 
+// input: the descriptor to read the text from, or -1 for none.
 run_outcome run_simulator(const std::vector<std::string>& args, int input, output_file& output);
 
 } // namespace front
