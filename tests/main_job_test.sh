@@ -11,7 +11,8 @@ build=${ORDALIS_BUILD_DIR:?}
 run=$build/native/bin/ordalis-run
 [ -x "$run" ] || { echo "main_job_test.sh: $run is not built" >&2; exit 1; }
 export WINEPREFIX=$build/wineprefix
-work=$(mktemp -d "${TMPDIR:-/tmp}/main-job-$1.XXXXXX")
+name=$1
+work=$(mktemp -d "${TMPDIR:-/tmp}/main-job-$name.XXXXXX")
 cleanup() {
     chattr -R -i "$work" 2>/dev/null
     chmod -R u+rwx "$work" 2>/dev/null
@@ -50,7 +51,7 @@ expect_status() {
 examples=$root/examples
 printf 'pear\napple\nfig\n' >"$work/in.txt"
 sorted=$'apple\nfig\npear'
-case $1 in
+case $name in
 ConcurrentRuns)
     # Eight runs at once, each from a folder of its own, reaching the front end by different
     # paths, with the input as a file, a relative name or standard input, and the output to a
@@ -404,9 +405,9 @@ Terminal)
     expect_file "terminal" out.txt expected.txt
     ;;
 *)
-    echo "main_job_test.sh: no case $1" >&2
+    echo "main_job_test.sh: no case $name" >&2
     exit 2
     ;;
 esac
-[ $failures = 0 ] && echo "$1: passed"
+[ $failures = 0 ] && echo "$name: passed"
 exit $((failures > 0))
