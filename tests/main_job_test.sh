@@ -381,6 +381,8 @@ Options)
 2||four.txt words.txt
 2||--check -o out2.txt four.txt
 1||--check four.txt
+2||--check missing.txt
+1||missing.txt
 TABLE
     "$run" four.txt words.txt 2>err.txt
     expect_text "two files" err.txt "hostsim: only one input file, please (got four.txt and words.txt) (hostsim --help tells more)"
