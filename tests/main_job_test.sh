@@ -394,6 +394,45 @@ TABLE
     [ -e out2.txt ] && fail "--check with -o made out2.txt"
     expect_no_temporary "$work"
     ;;
+SameAsTheSimulator)
+    # The awkward texts that the simulator keeps byte for byte, its refusals and its notes come
+    # out of the front end exactly as out of the simulator run on the file itself: the same
+    # standard output, standard error and status.
+    cd "$work" || exit 1
+    for n in $(seq 30003 -1 1); do echo "p $n"; done >many.txt
+    while IFS='|' read -r what options text; do
+        case $what in
+        many) cp many.txt in.txt ;;
+        *) printf "$text" >in.txt ;;
+        esac
+        eval "set -- $options"
+        "$root/scripts/wine-run" "$build/bin/hostsim.exe" --module "$build/bin/Ordalis.xnt" "$@" \
+            in.txt >direct.out 2>direct.err
+        direct=$?
+        "$run" "$@" in.txt >front.out 2>front.err
+        expect_status "$what" $? $direct
+        expect_file "$what: standard output" front.out direct.out
+        expect_file "$what: standard error" front.err direct.err
+    done <<'TABLE'
+bom||\xef\xbb\xbfpear\napple\n
+crlf||pear\r\napple\r\nfig\r\n
+lone-cr||pear\rapple\rfig\r
+mixed||pear\r\napple\nfig\r
+no-final||pear\napple
+breaks||b\fa\vc\n
+accents|--locale sv-SE|zebra\n\xc3\xa4pple\n
+lines|--lines 2-3|d\nc\nb\na\n
+numbers|--decimal , --thousands .|2,5\n2,10\n1.000\n
+many||
+nul||a\n\0b\n
+not-utf8||a\n\xff\n
+utf16||\xff\xfea\0\n\0
+empty||
+check|--check|b\na\n
+check-sorted|--check|a\nb\n
+stats-free|--lines 5-9|a\nb\n
+TABLE
+    ;;
 Terminal)
     # On a terminal every byte is the front end's: lines longer than the terminal stay whole.
     command -v script >/dev/null || { echo "script is not installed" >&2; exit 77; }
