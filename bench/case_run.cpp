@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <random>
 
-#include "heap_watch.h"
-#include "import_hook.h"
-#include "op_timing.h"
+#include "model/op_timing.h"
+#include "model/session.h"
+#include "model/simulator.h"
 #include "order/line_keys.h"
 #include "plain_method.h"
-#include "session.h"
-#include "simulator.h"
+#include "probes/heap_watch.h"
+#include "probes/import_hook.h"
 
 namespace bench {
 
@@ -331,8 +331,8 @@ module_round time_module(const std::string& module_folder, const bench_case& c,
     return r;
 }
 
-std::int32_t WINAPI do_nothing(std::int32_t x) {
-    return x;
+sim::word HOST_API do_nothing(std::int32_t x) {
+    return static_cast<sim::word>(x);
 }
 
 } // namespace
@@ -341,11 +341,11 @@ std::int32_t WINAPI do_nothing(std::int32_t x) {
 // costs beyond what its stamps enclose.
 double stamp_overhead_ticks() {
     static const double overhead = [] {
-        using operation = std::int32_t(WINAPI*)(std::int32_t);
+        using operation = sim::word(HOST_API*)(std::int32_t);
         sim::call_log log;
-        const operation timed = reinterpret_cast<operation>(
-            sim::timed_entry(reinterpret_cast<sim::word>(&do_nothing), "stamp calibration", &log));
-        volatile operation through_stamps = timed, direct = &do_nothing;
+        using timed = sim::timed_operation<do_nothing>;
+        timed::target = {"stamp calibration", &log};
+        volatile operation through_stamps = &timed::entry, direct = &do_nothing;
         constexpr int calls = 200000;
         double best = 1e30;
         for (int round = 0; round < 7; ++round) {

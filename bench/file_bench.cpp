@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "beside_program.h"
+#include "program/beside_program.h"
 
 namespace {
 

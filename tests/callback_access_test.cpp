@@ -9,8 +9,8 @@
 #include "host/host_services.h"
 #include "host/string_resources.h"
 #include "in_process.h"
-#include "op_timing.h"
-#include "operations.h"
+#include "model/op_timing.h"
+#include "model/operations.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID);
 

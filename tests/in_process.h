@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "host/callback_tables.h"
+#include "model/simulator.h"
 #include "module/activation.h"
-#include "simulator.h"
 
 namespace test {
 

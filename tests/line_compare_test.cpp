@@ -7,8 +7,8 @@
 
 #include <windows.h>
 
-#include "import_hook.h"
 #include "order/line_compare.h"
+#include "probes/import_hook.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "heap_watch.h"
 #include "order/module_heap.h"
+#include "probes/heap_watch.h"
 #include "test_support.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include <windows.h>
 
-#include "default_locales.h"
+#include "probes/default_locales.h"
 #include "sort_fixture.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "story.h"
+#include "model/story.h"
 
 namespace sim {
 

@@ -20,7 +20,7 @@ std::string code_name(std::uint32_t code); // 0x584758A5 -> "XGX•"
 // Parses lines of the form "XGX• 25: 849-862, 865, ..." ("(none)" for an empty list).
 std::vector<table_request> parse_request_list(std::string_view text);
 
-// The list the simulator carries (hostsim/requests.txt).
+// The list the simulator carries (hostsim/model/requests.txt).
 const std::vector<table_request>& expected_requests();
 
 // Every difference, in order, between the requests received and those expected. When `complete` is

@@ -11,6 +11,7 @@
 
 #include "call_log.h"
 #include "host_abi.h"
+#include "operations.h"
 #include "request_list.h"
 #include "world.h"
 
@@ -64,8 +65,10 @@ public:
     }
 
     // Serves `address` for callback `id` in tables built from now on, in place of the simulator's
-    // own operation or trap: lets a test put a probe behind a slot.
-    void implement(std::int32_t id, word address) { operations_[id] = address; }
+    // own operation or trap: lets a test put a probe behind a slot. A probe is never timed.
+    void implement(std::int32_t id, word address) {
+        operations_[id] = {id, "?", address, address, nullptr};
+    }
 
     // The blocks as the host hands them to the module.
     word* activation_block() { return activation_block_.data(); }
@@ -106,8 +109,7 @@ private:
     std::vector<word> activation_block_, stage_two_block_;
     std::vector<served_table> tables_;
     std::vector<handler_registration> handlers_;
-    std::map<std::int32_t, word> operations_;
-    std::map<std::int32_t, const char*> operation_names_;
+    std::map<std::int32_t, operation> operations_;
 };
 
 } // namespace sim

@@ -2,8 +2,8 @@
 #include <windows.h>
 
 #include "file_io.h"
+#include "model/unicode.h"
 #include "program.h"
-#include "unicode.h"
 
 namespace {
 

@@ -9,19 +9,30 @@
 #include <vector>
 
 #include "host_abi.h"
+#include "op_timing.h"
 
 namespace sim {
-
-struct operation {
-    std::int32_t id;
-    const char* name;
-    word address;
-};
 
 template <typename F>
 word address_of(F* function) {
     return reinterpret_cast<word>(function);
 }
+
+struct operation {
+    std::int32_t id;
+    const char* name;
+    word address;
+    word timed_address;    // the same operation between two clock readings (op_timing.h)
+    timing_target* timing; // where that entry puts what it measures
+};
+
+// A table's entry for the host operation `function`, named as the function is.
+#define SIM_OPERATION(id, function)                                                                \
+    ::sim::operation {                                                                             \
+        id, #function, ::sim::address_of(function),                                                \
+            ::sim::address_of(&::sim::timed_operation<function>::entry),                           \
+            &::sim::timed_operation<function>::target                                              \
+    }
 
 struct world;
 // What the host holds, for operations to act on.

@@ -1,7 +1,7 @@
 #include "user_locale.h"
 
 #include "import_hook.h"
-#include "unicode.h"
+#include "model/unicode.h"
 
 namespace sim {
 

@@ -173,17 +173,12 @@ word HOST_API do_command(std::int32_t command) {
 }
 
 const operation table[] = {
-    {849, "get_text_selection", address_of(get_text_selection)},
-    {854, "set_text_selection", address_of(set_text_selection)},
-    {856, "get_selection_code", address_of(get_selection_code)},
-    {858, "get_char", address_of(get_char)},
-    {859, "copy_text", address_of(copy_text)},
-    {860, "delete_text", address_of(delete_text)},
-    {930, "prev_position", address_of(prev_position)},
-    {931, "next_position", address_of(next_position)},
-    {1939, "xtx_op6", address_of(xtx_op6)},
-    {1936, "xtx_op4", address_of(xtx_op4)},
-    {141, "do_command", address_of(do_command)},
+    SIM_OPERATION(849, get_text_selection), SIM_OPERATION(854, set_text_selection),
+    SIM_OPERATION(856, get_selection_code), SIM_OPERATION(858, get_char),
+    SIM_OPERATION(859, copy_text),          SIM_OPERATION(860, delete_text),
+    SIM_OPERATION(930, prev_position),      SIM_OPERATION(931, next_position),
+    SIM_OPERATION(1939, xtx_op6),           SIM_OPERATION(1936, xtx_op4),
+    SIM_OPERATION(141, do_command),
 };
 
 } // namespace

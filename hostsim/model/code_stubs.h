@@ -1,5 +1,5 @@
-// Executable memory for the small pieces of machine code the host writes at run time (trap
-// entries, timed entries): one arena, a page at a time, never freed while the process runs.
+// Executable memory for the small pieces of machine code the host writes at run time (the trap
+// entries): one arena, a page at a time, never freed while the process runs.
 #pragma once
 
 #include <cstddef>

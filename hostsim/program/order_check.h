@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "program.h"
-#include "session.h"
+#include "model/session.h"
+#include "program_result.h"
 
 namespace sim {
 

@@ -48,11 +48,11 @@ word HOST_API release_number_format(const void* handle) {
 }
 
 const operation table[] = {
-    {2569, "allocate_block", address_of(allocate_block)},
-    {2570, "allocate_buffer", address_of(allocate_buffer)},
-    {2555, "free_block", address_of(free_block)},
-    {2792, "get_number_format", address_of(get_number_format)},
-    {2748, "release_number_format", address_of(release_number_format)},
+    SIM_OPERATION(2569, allocate_block),
+    SIM_OPERATION(2570, allocate_buffer),
+    SIM_OPERATION(2555, free_block),
+    SIM_OPERATION(2792, get_number_format),
+    SIM_OPERATION(2748, release_number_format),
 };
 
 } // namespace

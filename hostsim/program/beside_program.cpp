@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "unicode.h"
+#include "model/unicode.h"
 
 namespace sim {
 

@@ -77,13 +77,10 @@ word HOST_API get_box_kind(text_box* box, std::int32_t a) {
 }
 
 const operation table[] = {
-    {1063, "append_menu_item", address_of(append_menu_item)},
-    {2821, "set_menu_item_text", address_of(set_menu_item_text)},
-    {1036, "enable_menu_item", address_of(enable_menu_item)},
-    {507, "get_current_document", address_of(get_current_document)},
-    {153, "get_current_mode", address_of(get_current_mode)},
-    {217, "get_current_box", address_of(get_current_box)},
-    {2494, "get_box_kind", address_of(get_box_kind)},
+    SIM_OPERATION(1063, append_menu_item), SIM_OPERATION(2821, set_menu_item_text),
+    SIM_OPERATION(1036, enable_menu_item), SIM_OPERATION(507, get_current_document),
+    SIM_OPERATION(153, get_current_mode),  SIM_OPERATION(217, get_current_box),
+    SIM_OPERATION(2494, get_box_kind),
 };
 
 } // namespace

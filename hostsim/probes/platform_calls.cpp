@@ -4,8 +4,8 @@
 #include <iterator>
 
 #include "import_hook.h"
-#include "operations.h"
-#include "simulator.h"
+#include "model/operations.h"
+#include "model/simulator.h"
 
 namespace sim {
 

@@ -20,10 +20,10 @@ word HOST_API xmn_op11(std::int32_t a) {
 }
 
 const operation table[] = {
-    {814, "xgc_op1", address_of(xgc_op1)},
-    {427, "xcr_op1", address_of(xcr_op1)},
-    {2024, "xud_op3", address_of(xud_op3)},
-    {1043, "xmn_op11", address_of(xmn_op11)},
+    SIM_OPERATION(814, xgc_op1),
+    SIM_OPERATION(427, xcr_op1),
+    SIM_OPERATION(2024, xud_op3),
+    SIM_OPERATION(1043, xmn_op11),
 };
 
 } // namespace

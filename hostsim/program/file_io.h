@@ -16,6 +16,24 @@ std::wstring verbatim_path(std::wstring_view path);
 // Reads a whole file, or standard input for "-". On failure: false and the reason.
 bool read_input(const std::string& path, std::string& bytes, std::string& error);
 
+// A Windows file handle that closes itself; close() reports whether the close succeeded.
+class file_handle {
+public:
+    file_handle(); // no file
+    explicit file_handle(void* h) : h_(h) {}
+    file_handle(const file_handle&) = delete;
+    file_handle& operator=(const file_handle&) = delete;
+    ~file_handle() { close(); }
+    bool ok() const;
+    void* get() const { return h_; }
+    // Closes the file held before (without a word) and holds `h` instead.
+    void reset(void* h);
+    bool close();
+
+private:
+    void* h_;
+};
+
 // A file written whole or not at all: into a new file beside `path`, then, at commit(), flushed,
 // closed and renamed over `path`. Until then, and on every failure, an existing `path` is as it
 // was; a file never committed is removed.
@@ -35,7 +53,7 @@ private:
 
     std::string path_;
     std::wstring target_, temporary_;
-    void* handle_;
+    file_handle handle_;
     bool committed_ = false;
     std::string error_;
 };

@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "checked_call.h"
-#include "op_timing.h"
 #include "operations.h"
 #include "traps.h"
 #include "unicode.h"
@@ -57,10 +56,8 @@ host::host() {
     if (the_host)
         complain("only one host may exist at a time");
     the_host = this;
-    for (const operation& op : all_operations()) {
-        operations_[op.id] = op.address;
-        operation_names_[op.id] = op.name;
-    }
+    for (const operation& op : all_operations())
+        operations_[op.id] = op;
     activation_block_ = make_block("activation block", activation_word::count);
     activation_block_[activation_word::check_host_interface] = address_of(op_check_host_interface);
     activation_block_[activation_word::register_activation_callback] =
@@ -164,10 +161,11 @@ word host::register_event_handler(word event, module_entry f, word a, word b, wo
 word host::lookup_entry(std::int32_t id, const std::string& module, int slot) {
     const auto it = operations_.find(id);
     if (it != operations_.end()) {
-        if (!time_operations)
-            return it->second;
-        const auto name = operation_names_.find(id);
-        return timed_entry(it->second, name == operation_names_.end() ? "?" : name->second, &log);
+        const operation& op = it->second;
+        if (!time_operations || !op.timing)
+            return op.address;
+        *op.timing = {op.name, &log};
+        return op.timed_address;
     }
     return make_trap("slot " + std::to_string(slot) + " of " + module + " (callback ID " +
                      std::to_string(id) + "), which the simulator does not implement");

@@ -62,12 +62,9 @@ word HOST_API invalidate_region(HRGN region) {
 }
 
 const operation table[] = {
-    {509, "get_document_view", address_of(get_document_view)},
-    {2905, "set_current_view", address_of(set_current_view)},
-    {510, "update_view", address_of(update_view)},
-    {3080, "get_scroll_position", address_of(get_scroll_position)},
-    {1541, "scroll_by", address_of(scroll_by)},
-    {2770, "invalidate_region", address_of(invalidate_region)},
+    SIM_OPERATION(509, get_document_view), SIM_OPERATION(2905, set_current_view),
+    SIM_OPERATION(510, update_view),       SIM_OPERATION(3080, get_scroll_position),
+    SIM_OPERATION(1541, scroll_by),        SIM_OPERATION(2770, invalidate_region),
 };
 
 } // namespace

@@ -7,17 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "program_result.h"
+
 namespace sim {
-
-inline constexpr int exit_trouble = 1, exit_usage = 2;
-// With --check: the text is out of order, and trouble is told apart from it as sort -c does.
-inline constexpr int exit_disorder = 1, exit_check_trouble = 2;
-
-struct program_result {
-    int status = 0;
-    std::string out; // what went to standard output, when no writer took it
-    std::string err; // what goes to standard error
-};
 
 // The program's standard streams. Left empty, standard input reads as empty and standard output
 // is kept in program_result::out.

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "story.h"
+#include "model/story.h"
 
 namespace sim {
 

@@ -26,8 +26,8 @@ word HOST_API lookup_code(char16_t* entry, const char* name, std::int32_t one,
 }
 
 const operation table[] = {
-    {771, "get_code_context", address_of(get_code_context)},
-    {775, "lookup_code", address_of(lookup_code)},
+    SIM_OPERATION(771, get_code_context),
+    SIM_OPERATION(775, lookup_code),
 };
 
 } // namespace

@@ -5,32 +5,13 @@
 #include <atomic>
 #include <vector>
 
-#include "unicode.h"
+#include "model/unicode.h"
 
 namespace sim {
 
 namespace {
 
 constexpr DWORD io_piece = 1 << 20; // bytes per ReadFile or WriteFile call
-
-// A file handle that closes itself; close() reports whether the close succeeded.
-class file_handle {
-public:
-    explicit file_handle(HANDLE h) : h_(h) {}
-    file_handle(const file_handle&) = delete;
-    file_handle& operator=(const file_handle&) = delete;
-    ~file_handle() { close(); }
-    bool ok() const { return h_ != INVALID_HANDLE_VALUE; }
-    HANDLE get() const { return h_; }
-    bool close() {
-        const bool closed = h_ == INVALID_HANDLE_VALUE || CloseHandle(h_);
-        h_ = INVALID_HANDLE_VALUE;
-        return closed;
-    }
-
-private:
-    HANDLE h_;
-};
 
 std::string failure(const char* what, const std::string& name) {
     const DWORD code = GetLastError();
@@ -75,6 +56,23 @@ bool is_folder(const std::wstring& path) {
 }
 
 } // namespace
+
+file_handle::file_handle() : h_(INVALID_HANDLE_VALUE) {}
+
+bool file_handle::ok() const {
+    return h_ != INVALID_HANDLE_VALUE;
+}
+
+void file_handle::reset(void* h) {
+    close();
+    h_ = h;
+}
+
+bool file_handle::close() {
+    const bool closed = h_ == INVALID_HANDLE_VALUE || CloseHandle(h_);
+    h_ = INVALID_HANDLE_VALUE;
+    return closed;
+}
 
 std::string system_message(unsigned long code) {
     wchar_t* text = nullptr;
@@ -178,7 +176,7 @@ bool read_input(const std::string& path, std::string& bytes, std::string& error)
 }
 
 replacing_file::replacing_file(const std::string& path)
-    : path_(path), target_(verbatim_path(to_utf16(path))), handle_(INVALID_HANDLE_VALUE) {
+    : path_(path), target_(verbatim_path(to_utf16(path))) {
     if (is_folder(target_)) {
         error_ = "cannot write " + path + ": it is a folder";
         return;
@@ -187,17 +185,16 @@ replacing_file::replacing_file(const std::string& path)
     temporary_ = target_.substr(0, target_.find_last_of(L'\\') + 1) + L".hostsim-" +
                  std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++serial) +
                  L".tmp";
-    handle_ = CreateFileW(temporary_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                          FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle_ == INVALID_HANDLE_VALUE) {
+    handle_.reset(CreateFileW(temporary_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!handle_.ok()) {
         error_ = failure("write", path_);
         temporary_.clear();
     }
 }
 
 replacing_file::~replacing_file() {
-    if (handle_ != INVALID_HANDLE_VALUE)
-        CloseHandle(handle_);
+    handle_.close();
     if (!committed_ && !temporary_.empty())
         DeleteFileW(temporary_.c_str());
 }
@@ -209,17 +206,16 @@ bool replacing_file::fail() {
 }
 
 bool replacing_file::write(std::string_view bytes) {
-    if (handle_ == INVALID_HANDLE_VALUE || !error_.empty())
+    if (!handle_.ok() || !error_.empty())
         return fail();
-    return write_all(handle_, bytes) || fail();
+    return write_all(handle_.get(), bytes) || fail();
 }
 
 bool replacing_file::commit() {
-    if (handle_ == INVALID_HANDLE_VALUE || !error_.empty())
+    if (!handle_.ok() || !error_.empty())
         return fail();
-    const bool flushed = FlushFileBuffers(handle_);
-    const bool closed = CloseHandle(handle_);
-    handle_ = INVALID_HANDLE_VALUE;
+    const bool flushed = FlushFileBuffers(handle_.get());
+    const bool closed = handle_.close();
     if (!flushed || !closed ||
         !MoveFileExW(temporary_.c_str(), target_.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
