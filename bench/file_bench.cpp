@@ -4,7 +4,8 @@
 // takes the whole process's time, the phases the program reports with --stats (reading, the
 // module, the host, writing) and the process's peak memory, and shows per megabyte what reading
 // and writing cost, which must stay flat as the files grow. Prints a Markdown table and writes it
-// with a CSV into the folder given (default: the current one).
+// with a CSV into the folder given (default: the current one). With --front-end-inputs after the
+// folder, it only writes the files that scripts/bench.sh runs through the front end.
 #include <windows.h>
 
 #include <cstdio>
@@ -151,12 +152,26 @@ void write_text(const std::string& name, const std::vector<std::string>& lines) 
 
 } // namespace
 
+// The inputs of scripts/bench.sh's side-by-side runs of the main job, with and without the
+// front end: the first 300 paragraphs of the seeded text, and 100 MB of it.
+int write_front_end_inputs(const std::string& folder) {
+    std::string text = paragraphs(1 << 20, 17);
+    std::size_t end = 0;
+    for (int n = 0; n < 300; ++n)
+        end = text.find('\n', end) + 1;
+    text.resize(end);
+    std::ofstream(folder + "\\front_end_300.txt", std::ios::binary) << text;
+    std::ofstream(folder + "\\front_end_100mb.txt", std::ios::binary) << paragraphs(100 << 20, 17);
+    return 0;
+}
+
 int main(int argc, char** argv) {
     const std::string folder = argc > 1 ? argv[1] : ".";
-    // With a second folder: only the texts that scripts/bench.sh gives the main job and GNU sort
-    // -V, left there.
-    if (argc > 2) {
-        const std::string texts = argv[2];
+    if (argc > 2 && std::string(argv[2]) == "--front-end-inputs")
+        return write_front_end_inputs(folder);
+    // The texts that scripts/bench.sh gives the main job and GNU sort -V, left in the folder.
+    if (argc > 2 && std::string(argv[2]) == "--job-texts") {
+        const std::string& texts = folder;
         write_text(texts + "\\random_300.txt", bench::paragraphs(300, 1300));
         write_text(texts + "\\random_30000.txt", bench::paragraphs(30000, 31000));
         write_text(texts + "\\identical_30000.txt",
