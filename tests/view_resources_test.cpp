@@ -102,4 +102,31 @@ TEST_F(ViewResources, EveryObjectTheModuleMadeIsGivenBack) {
     }
 }
 
+// The main job's view records what is drawn instead of drawing it, which needs no display: its
+// device context is a metafile's, made only when the record first goes to the module, and the
+// module's view calls on it are those on a bitmap's.
+TEST_F(ViewResources, ARecordingViewTakesTheSameCalls) {
+    session.select(0, 4);
+    choose();
+    const std::vector<std::string> on_bitmap = view_calls();
+    EXPECT_EQ(GetObjectType(host.world.current_view()->device_context()),
+              static_cast<DWORD>(OBJ_MEMDC));
+    host.log.clear();
+    host.world.views = sim::view_surface::recording;
+    session.open("b\ra\r");
+    EXPECT_EQ(static_cast<const sim::view_record_bytes*>(host.world.current_view()->address())
+                  ->device_context,
+              nullptr)
+        << "made before it was needed";
+    host.world.current_view()->record()->rectangle = {10, 20, 300, 200};
+    session.select(0, 4);
+    // A recording has no clipping to look at afterwards, so the command is chosen directly.
+    session.choose();
+    EXPECT_EQ(host.world.module_faults, std::vector<std::string>{});
+    EXPECT_EQ(GetObjectType(host.world.current_view()->device_context()),
+              static_cast<DWORD>(OBJ_METADC));
+    EXPECT_CALLS(view_calls(), on_bitmap);
+    EXPECT_EQ(session.box().text.text(), "a\rb\r");
+}
+
 } // namespace

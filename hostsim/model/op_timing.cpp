@@ -10,6 +10,7 @@ namespace sim {
 
 namespace {
 
+// By name; entries are made as the host hands out timed entries and never removed.
 std::map<std::string, operation_time> times;
 std::uint64_t total_ticks;
 
@@ -32,8 +33,12 @@ timed_call enter_timed_call(const timing_target& target) {
     return {enter, target.log->calls().size()};
 }
 
+operation_time& totals_of(const char* name) {
+    return times[name];
+}
+
 void leave_timed_call(const timing_target& target, const timed_call& call) {
-    operation_time& t = times[target.name];
+    operation_time& t = *target.totals;
     const std::uint64_t leave = ticks();
     target.log->stamp(call.first_record, call.enter, leave);
     ++t.calls;
@@ -69,13 +74,20 @@ double ticks_per_second() {
 }
 
 const std::map<std::string, operation_time>& operation_times() {
-    return times;
+    static std::map<std::string, operation_time> called;
+    called.clear();
+    for (const auto& [name, t] : times)
+        if (t.calls)
+            called.emplace(name, t);
+    return called;
 }
 std::uint64_t total_operation_ticks() {
     return total_ticks;
 }
+// The entries stay, for the timing targets that point at them.
 void reset_operation_times() {
-    times.clear();
+    for (auto& [name, t] : times)
+        t = {};
     total_ticks = 0;
 }
 

@@ -19,12 +19,21 @@ class call_log;
 std::uint64_t ticks();
 double ticks_per_second();
 
-// Where a timed entry puts what it measures: the totals under `name`, and the times of the
-// calls the operation records in `log`. Set when the host hands the entry out.
+struct operation_time {
+    std::uint64_t calls = 0;
+    std::uint64_t ticks = 0;
+};
+
+// Where a timed entry puts what it measures: the totals of the operation `name`, and the times of
+// the calls the operation records in `log`. Set when the host hands the entry out.
 struct timing_target {
     const char* name = "?";
     call_log* log = nullptr;
+    operation_time* totals = nullptr;
 };
+
+// The totals kept for an operation's name, where its timed entries add up their calls.
+operation_time& totals_of(const char* name);
 
 // The start of one timed call, and its end: the simulator's own work around an operation counts
 // as the host's time, so the clock is read first on the way in and last on the way out.
@@ -55,12 +64,8 @@ struct timed_operation<Operation> {
     }
 };
 
-struct operation_time {
-    std::uint64_t calls = 0;
-    std::uint64_t ticks = 0;
-};
-
-// Totals per operation name since the last reset, over all timed entries.
+// Totals per operation name since the last reset, over all timed entries, for the operations
+// called since.
 const std::map<std::string, operation_time>& operation_times();
 std::uint64_t total_operation_ticks();
 void reset_operation_times();

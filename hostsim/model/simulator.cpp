@@ -164,7 +164,7 @@ word host::lookup_entry(std::int32_t id, const std::string& module, int slot) {
         const operation& op = it->second;
         if (!time_operations || !op.timing)
             return op.address;
-        *op.timing = {op.name, &log};
+        *op.timing = {op.name, &log, &totals_of(op.name)};
         return op.timed_address;
     }
     return make_trap("slot " + std::to_string(slot) + " of " + module + " (callback ID " +

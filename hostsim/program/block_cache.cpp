@@ -2,20 +2,21 @@
 // in one list that it searches from its start for the first that fits: a story's pieces (4 to 16
 // KB each, text and codes) and the paragraphs cut and pasted leave thousands of such blocks, and
 // every allocation of that size walked them, which took most of the host's time on long
-// paragraphs. So blocks of up to 64 KB, once freed, are kept in lists of their own size, rounded up
+// paragraphs. So blocks of 2 to 256 KB, once freed, are kept in lists of their own size, rounded up
 // to 256 bytes, and handed out again from there; larger and smaller ones go to the heap as before.
 // Linked into the program and the benchmark, which replace the global operator new with it.
+#include <windows.h>
+
 #include <atomic>
 #include <cstddef>
-#include <cstdlib>
 #include <new>
 
 namespace {
 
 constexpr std::size_t granule = 256, cached_limit = 256 * 1024, cached_from = 2048;
 constexpr std::size_t classes = cached_limit / granule + 1;
-// In front of every block: its class (0 for one the heap takes back), padded to the alignment
-// malloc gives.
+// In front of every block: its class (0 for one the heap takes back), padded to the heap's
+// alignment and more.
 constexpr std::size_t header = 16;
 
 struct free_block {
@@ -48,7 +49,7 @@ void* allocate(std::size_t bytes) {
         }
     }
     if (!block)
-        block = std::malloc(header + (cls ? cls * granule : bytes));
+        block = HeapAlloc(GetProcessHeap(), 0, header + (cls ? cls * granule : bytes));
     if (!block)
         throw std::bad_alloc();
     *static_cast<std::size_t*>(block) = cls;
@@ -61,7 +62,7 @@ void release(void* p) {
     void* block = static_cast<char*>(p) - header;
     const std::size_t cls = *static_cast<std::size_t*>(block);
     if (!cls) {
-        std::free(block);
+        HeapFree(GetProcessHeap(), 0, block);
         return;
     }
     const held lock;
