@@ -102,7 +102,7 @@ seconds_of() { # the median of $rounds runs of the command, in seconds
         end=$(date +%s%N)
         times+=($(( end - start )))
     done
-    printf '%s\n' "${times[@]}" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] / 1e9 }'
+    printf '%s\n' "${times[@]}" | sort -n | awk '{ v[NR] = $1 } END { printf "%.3f\n", v[int((NR + 1) / 2)] / 1e9 }'
 }
 jobs_md=$results/main_job_results.md
 {
