@@ -344,7 +344,7 @@ double stamp_overhead_ticks() {
         using operation = sim::word(HOST_API*)(std::int32_t);
         sim::call_log log;
         using timed = sim::timed_operation<do_nothing>;
-        timed::target = {"stamp calibration", &log};
+        timed::target = {"stamp calibration", &log, &sim::totals_of("stamp calibration")};
         volatile operation through_stamps = &timed::entry, direct = &do_nothing;
         constexpr int calls = 200000;
         double best = 1e30;
