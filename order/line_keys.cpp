@@ -57,9 +57,9 @@ line_keys::line_keys(const unsigned char* text, const line_table& table,
                      const comparison_rules& rules)
     : text_(text), table_(table), rules_(rules) {
     const unsigned code_page = user_code_page();
-    parting_ = code_page == 1256  ? parting_bytes::arabic
-               : code_page == 932 ? parting_bytes::japanese
-                                  : parting_bytes::none;
+    disagreeing_ = code_page == 1256  ? disagreeing_bytes::arabic
+                   : code_page == 932 ? disagreeing_bytes::japanese
+                                      : disagreeing_bytes::none;
     if (!index_.reserve(table.lines * static_cast<std::int64_t>(sizeof(line_entry))))
         return;
     auto* entries = reinterpret_cast<line_entry*>(index_.data());
@@ -217,7 +217,7 @@ bool line_keys::make_key(const unsigned char* run, std::int32_t length, run_kind
         make_number_key(run, length);
         return true;
     }
-    if (may_part(run, length))
+    if (may_disagree(run, length))
         return false;
     if (kind == leading_text_run) {
         keys_.data()[used_++] = length ? leading_text : leading_digit;
@@ -270,14 +270,14 @@ void line_keys::make_number_key(const unsigned char* run, std::int32_t length) {
 // CompareStringA: the zero-width non-joiner and joiner of code page 1256, and a half-width
 // voiced or semi-voiced sound mark after a half-width katakana in code page 932 (taken on bytes
 // alone, so a trail byte in the katakana range counts too: more plain comparisons, never fewer).
-bool line_keys::may_part(const unsigned char* run, std::int32_t length) const {
-    switch (parting_) {
-    case parting_bytes::arabic:
+bool line_keys::may_disagree(const unsigned char* run, std::int32_t length) const {
+    switch (disagreeing_) {
+    case disagreeing_bytes::arabic:
         for (std::int32_t i = 0; i < length; ++i)
             if (run[i] == 0x9D || run[i] == 0x9E)
                 return true;
         return false;
-    case parting_bytes::japanese:
+    case disagreeing_bytes::japanese:
         for (std::int32_t i = 1; i < length; ++i)
             if ((run[i] == 0xDE || run[i] == 0xDF) && run[i - 1] >= 0xA6 && run[i - 1] <= 0xDF)
                 return true;

@@ -50,8 +50,8 @@ private:
         std::uint32_t hash;
     };
     enum run_kind : std::int32_t { text_run, leading_text_run, number_run, kinds };
-    // Code pages where CompareStringA and LCMapStringA are known to part on some bytes.
-    enum class parting_bytes { none, arabic, japanese };
+    // Code pages where CompareStringA and LCMapStringA are known to disagree on some bytes.
+    enum class disagreeing_bytes { none, arabic, japanese };
 
     static constexpr std::int32_t unbuilt = -1, no_key = -1, none = -1;
     static constexpr std::int32_t not_started = -1, refused = -2;
@@ -64,7 +64,7 @@ private:
     bool room_for_a_run();
     bool make_key(const unsigned char* run, std::int32_t length, run_kind kind);
     void make_number_key(const unsigned char* run, std::int32_t length);
-    bool may_part(const unsigned char* run, std::int32_t length) const;
+    bool may_disagree(const unsigned char* run, std::int32_t length) const;
     bool make_room(std::int64_t bytes);
 
     segment_node* nodes() const { return reinterpret_cast<segment_node*>(nodes_.data()); }
@@ -74,7 +74,7 @@ private:
     const unsigned char* text_;
     const line_table& table_;
     const comparison_rules rules_;
-    parting_bytes parting_;
+    disagreeing_bytes disagreeing_;
     heap_buffer index_, nodes_, runs_, slots_, keys_;
     std::int32_t node_count_ = 0, run_count_ = 0, slot_count_ = 0, used_ = 0;
 };

@@ -318,9 +318,9 @@ protected:
                 }
     }
 
-    static bool mapped_holding(const std::string& part) {
+    static bool mapped_holding(const std::string& piece) {
         for (const auto& [run, times] : mapped_runs)
-            if (run.find(part) != std::string::npos)
+            if (run.find(piece) != std::string::npos)
                 return true;
         return false;
     }
@@ -367,10 +367,10 @@ unsigned code_page_of_this_run() {
     return name == "ar-SA" ? 1256 : name == "ja-JP" ? 932 : 0;
 }
 
-// Where the platform's two functions are known to part: the zero-width non-joiner and joiner in
+// Where the platform's two functions are known to disagree: the zero-width non-joiner and joiner in
 // code page 1256, and a half-width voiced or semi-voiced sound mark after a half-width katakana in
 // code page 932.
-bool may_part(const std::string& run, unsigned code_page) {
+bool may_disagree(const std::string& run, unsigned code_page) {
     for (std::size_t i = 0; i < run.size(); ++i) {
         const auto c = static_cast<unsigned char>(run[i]);
         const auto before = i ? static_cast<unsigned char>(run[i - 1]) : 0;
@@ -384,7 +384,7 @@ bool may_part(const std::string& run, unsigned code_page) {
 
 // Runs holding such bytes are never given to LCMapStringA in those code pages, and still are in
 // the others; every answer is compare_lines'.
-TEST_F(RecordedKeys, RunsWhereThePlatformMayPartAreComparedThePlainWay) {
+TEST_F(RecordedKeys, RunsWhereThePlatformMayDisagreeAreComparedThePlainWay) {
     const unsigned code_page = code_page_of_this_run();
     compare_every_pair({"ab\x9d"
                         "c 1",
@@ -400,7 +400,7 @@ TEST_F(RecordedKeys, RunsWhereThePlatformMayPartAreComparedThePlainWay) {
                         "\xa6\xde", "\xdf\xdf", "a\xde", "\xe0\xde", "\xa5\xdf", "\xb6 3 \xde",
                         "\xb6 3 \xb6\xde"});
     for (const auto& [run, times] : mapped_runs)
-        EXPECT_FALSE(may_part(run, code_page))
+        EXPECT_FALSE(may_disagree(run, code_page))
             << "'" << run << "' keyed in code page " << code_page;
     EXPECT_EQ(mapped_holding("\x9d"), code_page != 1256);
     EXPECT_EQ(mapped_holding("\xb6\xde"), code_page != 932);
