@@ -197,12 +197,19 @@ program_result run(const std::vector<std::string>& args, const program_io& io) {
             reset_operation_times();
             t0 = ticks();
         }
-        {
-            std::optional<progress_line> progress;
-            if (io.progress)
-                progress.emplace(io.progress, io.progress_every, h.world.last_paste, from,
-                                 after_breaks(box.text, from, to, module_sort_limit),
-                                 std::min(paragraphs, module_sort_limit));
+        if (io.progress) {
+            progress_line line(io.progress, h.world.last_paste, from,
+                               after_breaks(box.text, from, to, module_sort_limit),
+                               std::min(paragraphs, module_sort_limit));
+            wall_clock every_second(std::chrono::seconds(1));
+            progress_clock& clock = io.progress_clock ? *io.progress_clock : every_second;
+            h.world.after_paste = [&clock] { clock.pasted(); };
+            clock.start([&line](std::int64_t seconds) { line.show(seconds); });
+            s.choose();
+            clock.stop();
+            h.world.after_paste = nullptr;
+            line.wipe();
+        } else {
             s.choose();
         }
         if (o.stats) {

@@ -1,13 +1,14 @@
 // The hostsim program: sorts a text file through a real extension module in the simulated host.
 #pragma once
 
-#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace sim {
+
+class progress_clock;
 
 inline constexpr int exit_trouble = 1, exit_usage = 2;
 // With --check: the text is out of order, and trouble is told apart from it as sort -c does.
@@ -26,7 +27,8 @@ struct program_io {
     std::function<bool(std::string_view bytes, std::string& error)> write_output;
     // A terminal's standard error, for the progress of a long sort; none for no progress line.
     std::function<void(std::string_view)> progress;
-    std::chrono::milliseconds progress_every{1000};
+    // What ticks the progress line; none: a tick every second of the wall clock.
+    progress_clock* progress_clock = nullptr;
 };
 
 // args in UTF-8, as after the program name. Writes an output file itself when asked to (-o).
