@@ -37,11 +37,3 @@ ordalis_build() {
 ordalis_wineserver() {
     export WINEPREFIX=$build/wineprefix
 }
-
-# Runs a command (a test run) while no other test run of this build folder runs: the tests write
-# files of their own beside the test programs, which two runs at once would share. The later run
-# waits, then gives its full result.
-ordalis_one_test_run() {
-    mkdir -p "$build"
-    flock --close "$build/.test-run.lock" "$@"
-}

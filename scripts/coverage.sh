@@ -18,7 +18,8 @@ ORDALIS_EXTRA_PACKAGES="python3 ${ORDALIS_EXTRA_PACKAGES:-}" ordalis_build
 ordalis_wineserver
 # Counters add up from run to run, so each run starts from none; runs of this folder take turns.
 # The programs of one test each write the same counter files: ctest runs one test at a time.
-ordalis_one_test_run bash -c '
+mkdir -p "$build"
+flock --close "$build/.coverage-run.lock" bash -c '
     find "$1" -name "*.gcda" -delete
     if ! ctest --preset coverage "${@:2}"; then
         echo "coverage: the suite failed; no report" >&2
