@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include <tlhelp32.h>
+
 namespace {
 
 // Set when a thread starts after main made it; the one thread the program starts is gtest's.
@@ -16,6 +18,20 @@ HANDLE thread_started = nullptr;
 void NTAPI on_thread_event(PVOID, DWORD reason, PVOID) {
     if (reason == DLL_THREAD_ATTACH && thread_started)
         SetEvent(thread_started);
+}
+
+// The threads of this process that the system knows of, started or not.
+int threads_of_this_process() {
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return 0;
+    int count = 0;
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+        count += entry.th32OwnerProcessID == GetCurrentProcessId();
+    CloseHandle(snapshot);
+    return count;
 }
 
 } // namespace
@@ -27,7 +43,10 @@ const PIMAGE_TLS_CALLBACK ordalis_test_thread_callback = on_thread_event;
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     thread_started = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    const int before = threads_of_this_process();
     { const testing::ScopedTrace first_on_this_thread(__FILE__, __LINE__, ""); }
-    WaitForSingleObject(thread_started, INFINITE);
+    // A GoogleTest that starts no thread here leaves nothing to wait for.
+    if (threads_of_this_process() > before)
+        WaitForSingleObject(thread_started, INFINITE);
     return RUN_ALL_TESTS();
 }
