@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "beside_program.h"
 #include "case_run.h"
-#include "op_timing.h"
+#include "model/op_timing.h"
+#include "program/beside_program.h"
 #include "text_generator.h"
 
 namespace {

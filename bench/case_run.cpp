@@ -5,14 +5,13 @@
 #include <algorithm>
 #include <random>
 
-#include "heap_watch.h"
-#include "host/module_state.h"
-#include "import_hook.h"
-#include "op_timing.h"
+#include "model/op_timing.h"
+#include "model/session.h"
+#include "model/simulator.h"
+#include "order/line_keys.h"
 #include "plain_method.h"
-#include "session.h"
-#include "simulator.h"
-#include "sort/line_keys.h"
+#include "probes/heap_watch.h"
+#include "probes/import_hook.h"
 
 namespace bench {
 
@@ -80,10 +79,12 @@ struct reference {
     std::vector<std::int32_t> starts, order;
     ordalis::line_table table{};
     const unsigned char* bytes;
+    ordalis::comparison_rules rules; // the host's default number format
 
-    explicit reference(const std::string& text)
+    explicit reference(const std::string& text, bool skip_mode = false)
         : starts(ordalis::line_table_entries), order(ordalis::line_table_entries),
           bytes(reinterpret_cast<const unsigned char*>(text.data())) {
+        rules.skip_mode = skip_mode;
         table = {starts.data(), order.data()};
         table.build(bytes, static_cast<std::int32_t>(text.size()));
     }
@@ -92,7 +93,7 @@ struct reference {
         return ordalis::compare_lines(bytes + starts[static_cast<std::size_t>(a)] + skip_a,
                                       table.length_of(a) - skip_a,
                                       bytes + starts[static_cast<std::size_t>(b)] + skip_b,
-                                      table.length_of(b) - skip_b, ',', '.');
+                                      table.length_of(b) - skip_b, rules);
     }
 };
 
@@ -108,9 +109,10 @@ std::vector<std::int32_t> skipped_prefixes(const reference& r, const story_input
     return out;
 }
 
-plain_round time_plain(const std::string& text, const std::vector<std::int32_t>& skipped) {
+plain_round time_plain(const std::string& text, const std::vector<std::int32_t>& skipped,
+                       bool skip) {
     const std::uint64_t t0 = sim::ticks();
-    reference r(text);
+    reference r(text, skip);
     ordalis::shell_sort(r.order.data(), r.table.lines, [&](std::int32_t a, std::int32_t b) {
         return r.plain_after(a, skipped[static_cast<std::size_t>(a)], b,
                              skipped[static_cast<std::size_t>(b)]);
@@ -132,10 +134,9 @@ struct expected_run {
 
 expected_run replay(const std::string& text, const story_input& s, bool skip, case_result& out) {
     expected_run e;
-    reference r(text);
+    reference r(text, skip);
     const std::vector<std::int32_t> skipped = skipped_prefixes(r, s, skip);
-    ordalis::skip_mode = skip ? 1 : 0;
-    ordalis::line_keys keys(r.bytes, r.table, ',', '.', skip);
+    ordalis::line_keys keys(r.bytes, r.table, r.rules);
     constexpr std::size_t sample_size = 1 << 20;
     std::mt19937_64 random(3);
     real_compare = reinterpret_cast<compare_string_type>(
@@ -330,8 +331,8 @@ module_round time_module(const std::string& module_folder, const bench_case& c,
     return r;
 }
 
-std::int32_t WINAPI do_nothing(std::int32_t x) {
-    return x;
+sim::word HOST_API do_nothing(std::int32_t x) {
+    return static_cast<sim::word>(x);
 }
 
 } // namespace
@@ -340,11 +341,11 @@ std::int32_t WINAPI do_nothing(std::int32_t x) {
 // costs beyond what its stamps enclose.
 double stamp_overhead_ticks() {
     static const double overhead = [] {
-        using operation = std::int32_t(WINAPI*)(std::int32_t);
+        using operation = sim::word(HOST_API*)(std::int32_t);
         sim::call_log log;
-        const operation timed = reinterpret_cast<operation>(
-            sim::timed_entry(reinterpret_cast<sim::word>(&do_nothing), "stamp calibration", &log));
-        volatile operation through_stamps = timed, direct = &do_nothing;
+        using timed = sim::timed_operation<do_nothing>;
+        timed::target = {"stamp calibration", &log};
+        volatile operation through_stamps = &timed::entry, direct = &do_nothing;
         constexpr int calls = 200000;
         double best = 1e30;
         for (int round = 0; round < 7; ++round) {
@@ -392,10 +393,9 @@ case_result run_case(const std::string& module_folder, const bench_case& c, int 
         skipped = skipped_prefixes(r, s, c.skip);
     }
     for (int round = 0; round < rounds; ++round) {
-        out.plain.push_back(time_plain(s.text, skipped));
+        out.plain.push_back(time_plain(s.text, skipped, c.skip));
         out.now.push_back(time_module(module_folder, c, s, e, round, out));
     }
-    ordalis::skip_mode = 0;
     out.comparison_overhead = comparison_overhead(s.text, e);
     return out;
 }

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "beside_program.h"
+#include "program/beside_program.h"
 
 namespace {
 

@@ -1,10 +1,9 @@
 #include "host/callback_tables.h"
 
-#include "host/module_state.h"
-
 namespace ordalis {
 
 table_handle table_handles[module_count];
+second_stage_block second_stage_copy;
 
 status load_module_callbacks(std::size_t m, table_handle* handle) {
     const module_request& request = module_requests[m];

@@ -13,6 +13,10 @@ namespace ordalis {
 // One per module, in request order; zero until the host fills it.
 extern table_handle table_handles[module_count];
 
+// The module's copy of the host's second-stage block, taken at activation; every table request
+// goes through it.
+extern second_stage_block second_stage_copy;
+
 // Asks the host for module m's table. Builds the request array on the stack for this one call and
 // returns the host's answer unchanged (0 = success).
 status load_module_callbacks(std::size_t m, table_handle* handle);

@@ -8,6 +8,6 @@ struct host_story;
 struct host_menu;
 using box_handle = host_box*;
 using story_handle = host_story*;
-using menu_handle_t = host_menu*;
+using menu_handle = host_menu*;
 
 } // namespace ordalis

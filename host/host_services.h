@@ -37,9 +37,9 @@ inline constexpr auto do_command = host_slot<int32_t ORDALIS_STDCALL(int32_t com
 inline constexpr auto get_current_mode = host_slot<int32_t ORDALIS_STDCALL(uint8_t* mode)>("XAP", 14, 153);
 
 // XMN: menus
-inline constexpr auto enable_menu_item = host_slot<int32_t ORDALIS_STDCALL(menu_handle_t, int16_t item, int32_t enabled)>("XMN", 6, 1036);
+inline constexpr auto enable_menu_item = host_slot<int32_t ORDALIS_STDCALL(menu_handle, int16_t item, int32_t enabled)>("XMN", 6, 1036);
 inline constexpr auto xmn_op11 = host_slot<int32_t ORDALIS_STDCALL(int32_t)>("XMN", 11, 1043);
-inline constexpr auto append_menu_item = host_slot<int32_t ORDALIS_STDCALL(menu_handle_t, const char* name)>("XMN", 30, 1063);
+inline constexpr auto append_menu_item = host_slot<int32_t ORDALIS_STDCALL(menu_handle, const char* name)>("XMN", 30, 1063);
 
 // XME: memory, number format, regions, menu text, views
 inline constexpr auto free_block = host_slot<int32_t ORDALIS_STDCALL(void* block)>("XME", 2, 2555);
@@ -48,7 +48,7 @@ inline constexpr auto allocate_buffer = host_slot<void* ORDALIS_STDCALL(int32_t 
 inline constexpr auto release_number_format = host_slot<int32_t ORDALIS_STDCALL(number_format_handle)>("XME", 189, 2748);
 inline constexpr auto invalidate_region = host_slot<int32_t ORDALIS_STDCALL(void* region)>("XME", 209, 2770);
 inline constexpr auto get_number_format = host_slot<number_format_handle ORDALIS_STDCALL(int32_t)>("XME", 231, 2792);
-inline constexpr auto set_menu_item_text = host_slot<int32_t ORDALIS_STDCALL(menu_handle_t, int16_t item, const char* caption, int32_t flag)>("XME", 258, 2821);
+inline constexpr auto set_menu_item_text = host_slot<int32_t ORDALIS_STDCALL(menu_handle, int16_t item, const char* caption, int32_t flag)>("XME", 258, 2821);
 inline constexpr auto set_current_view = host_slot<int32_t ORDALIS_STDCALL(view_record*)>("XME", 298, 2905);
 
 // XDC: documents and views

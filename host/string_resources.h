@@ -26,4 +26,9 @@ struct string_buffer {
 // number names no string, and reads as missing without a load.
 int load_module_string(std::int32_t id, string_buffer& buffer);
 
+// The DLL's instance handle (an HINSTANCE), which every string load reads. DllMain hands it over
+// when the process attaches the DLL.
+void set_module_instance(void* instance);
+void* module_instance();
+
 } // namespace ordalis

@@ -1,8 +1,8 @@
 #include "menu/menu_handlers.h"
 
 #include "host/host_services.h"
-#include "host/module_state.h"
 #include "host/string_resources.h"
+#include "sort/skip_codes.h"
 #include "sort/sort_command.h"
 
 namespace ordalis {
@@ -14,6 +14,16 @@ constexpr std::int16_t fallback_language = 2;
 constexpr std::int16_t low_item_numbers = 100; // items below this number get flag 1
 constexpr std::uint32_t text_box_kind = 3;
 constexpr std::uint8_t editing_mode = 1;
+
+// The host's language number, or the fallback when the module has no caption for it.
+std::int16_t language_index;
+
+// The menu that holds the module's item, and the item's number, from the newest install event.
+struct installed_item {
+    menu_handle menu = nullptr;
+    std::int16_t number = 0;
+};
+installed_item item;
 
 bool selection_is_empty(box_handle box) {
     story_handle story = nullptr;
@@ -42,27 +52,27 @@ status ORDALIS_STDCALL handle_language(event_record* record) {
     string_buffer buffer;
     if (load_module_string(caption_string(language_index), buffer) == 0)
         language_index = fallback_language;
-    skip_mode = load_module_string(first_skip_name_string, buffer) > 0 ? 1 : 0;
+    update_skip_mode();
     return status_ok;
 }
 
 status ORDALIS_STDCALL handle_menu_install(event_record* record) {
-    menu_handle = reinterpret_cast<menu_handle_t>(record->value.value32);
-    menu_item = static_cast<std::int16_t>(host::append_menu_item(menu_handle, item_name));
+    item.menu = reinterpret_cast<menu_handle>(record->value.value32);
+    item.number = static_cast<std::int16_t>(host::append_menu_item(item.menu, item_name));
     string_buffer caption;
     if (load_module_string(caption_string(language_index), caption) > 0)
-        host::set_menu_item_text(menu_handle, menu_item, caption.text,
-                                 menu_item < low_item_numbers ? 1 : 0);
+        host::set_menu_item_text(item.menu, item.number, caption.text,
+                                 item.number < low_item_numbers ? 1 : 0);
     return status_ok;
 }
 
 status ORDALIS_STDCALL handle_menu_update(event_record*) {
-    host::enable_menu_item(menu_handle, menu_item, command_available() ? 1 : 0);
+    host::enable_menu_item(item.menu, item.number, command_available() ? 1 : 0);
     return status_ok;
 }
 
 status ORDALIS_STDCALL handle_menu_choose(event_record* record) {
-    if (record->value.index16 == menu_item) {
+    if (record->value.index16 == item.number) {
         box_handle box = nullptr;
         host::get_current_box(&box);
         sort_paragraphs(box);
@@ -71,7 +81,7 @@ status ORDALIS_STDCALL handle_menu_choose(event_record* record) {
 }
 
 status ORDALIS_STDCALL handle_menu_disable(event_record*) {
-    host::enable_menu_item(menu_handle, menu_item, 0);
+    host::enable_menu_item(item.menu, item.number, 0);
     return status_ok;
 }
 

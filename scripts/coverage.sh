@@ -1,28 +1,102 @@
 #!/usr/bin/env bash
-# Line and branch coverage of the module (host/, menu/, sort/) from the whole suite: builds the
-# preset "coverage" (GCC's --coverage; the cross-built programs write their counters under Wine),
-# runs every test, and prints a table per file and each line and branch never reached, as
-# file:line. Fails when a line of those folders was not run. Extra arguments go to ctest.
+# Line and branch coverage of the module from the whole suite: builds the preset "coverage" (GCC's
+# --coverage; the cross-built programs write their counters under Wine), runs every test, and
+# has gcovr (Debian's package, installed when missing) add up the counters of the module's own
+# objects: a table per file, then each line and branch of the module's folders never reached, as
+# file:line. A line or branch that cannot be reached from the host's side is marked in the code by
+# a comment `// not reached: <why>` on the line above it (which covers the statement that follows,
+# up to the line that ends in ';', '{' or '}'); it is reported apart and not counted. Fails, by
+# gcovr's own gate, when a line of those folders was not run. Extra arguments go to ctest.
 #   scripts/coverage.sh            # build, run the suite, report
 #   scripts/coverage.sh --report   # report on the counters of the last run only
 set -euo pipefail
+folders="host order sort menu module" # the module's folders
 source "$(dirname "$0")/common.sh"
 preset=coverage
 build=$root/build/coverage
 cd "$root"
 
+# file:line<TAB>why for each line that a `// not reached:` comment covers.
+excused_lines() {
+    for folder in $folders; do
+        for source in "$folder"/*.cpp "$folder"/*.h; do
+            [ -f "$source" ] || continue
+            awk -v file="$source" '
+                why != "" { print file ":" FNR "\t" why; if ($0 ~ /[;{}][[:space:]]*$/) why = "" }
+                /^[[:space:]]*\/\/[[:space:]]*not reached:/ { why = $0; sub(/^[^:]*:[[:space:]]*/, "", why) }
+            ' "$source"
+        done
+    done
+}
+
+report() {
+    local out=$build/coverage-report
+    mkdir -p "$out"
+    local filters=()
+    for folder in $folders; do filters+=(--filter "$root/$folder/"); done
+    # The module's objects only: its library, and the DLL's own, wherever they are compiled.
+    local objects=("$build/CMakeFiles/ordalis_module.dir")
+    mapfile -t -O 1 objects < <(find "$build" -name dll_main.cpp.gcno -printf '%h\n' | sort -u)
+    gcovr --root "$root" "${filters[@]}" --gcov-executable "${ORDALIS_GCOV:-i686-w64-mingw32-gcov-posix}" \
+        --json "$out/all.json" "${objects[@]}"
+    excused_lines >"$out/excused.tsv"
+    # The counted lines: all but the excused ones, whose misses are listed apart.
+    jq --rawfile excused "$out/excused.tsv" '
+        ($excused | split("\n") | map(select(length > 0) | split("\t") | {key: .[0], value: .[1]})
+         | from_entries) as $why
+        | .files |= map(.file as $f | .lines |= map(. + {why: $why["\($f):\(.line_number)"]}))
+    ' "$out/all.json" >"$out/marked.json"
+    jq '.files |= map(.lines |= map(select(.why == null) | del(.why)))' "$out/marked.json" >"$out/counted.json"
+
+    gcovr --add-tracefile "$out/counted.json" --txt | sed -n '/^File/,$p'
+    gcovr --add-tracefile "$out/counted.json" --txt --branches | sed -n '/^File/,$p'
+    local unbuilt=()
+    for folder in $folders; do
+        for source in "$folder"/*.cpp; do
+            [ -n "$(find "${objects[@]}" -name "$(basename "$source").gcno" -print -quit)" ] ||
+                unbuilt+=("$source: no object of the module compiles it")
+        done
+    done
+    # Each line not run, and each branch of a line run that was never taken.
+    local misses='.files[] | .file as $f | .lines[] | select(.["gcovr/noncode"] | not)
+        | . as $l | if .count == 0 then "\($f):\(.line_number): line not run"
+          else (.branches | length) as $n | range($n) as $i | select($l.branches[$i].count == 0)
+               | "\($f):\($l.line_number): branch \($i) of \($n) never taken" end
+        | . + (if $l.why then " (\($l.why))" else "" end)'
+    local excused missed
+    excused=$(jq -r "[$misses] | map(select(test(\"\\\\)$\"))) | .[] | \"  \" + ." "$out/marked.json")
+    missed=$(jq -r "$misses | \"  \" + ." "$out/counted.json")
+    [ -z "$excused" ] || printf "\nNot reached from the host's side, as marked in the code:\n%s\n" "$excused"
+    if [ ${#unbuilt[@]} -gt 0 ] || [ -n "$missed" ]; then
+        printf '\nNot covered:\n'
+        printf '  %s\n' "${unbuilt[@]}"
+        [ -z "$missed" ] || printf '%s\n' "$missed"
+    fi
+    local lines branches
+    lines=$(grep -c 'line not run' <<<"$missed" || true)
+    branches=$(grep -c 'never taken' <<<"$missed" || true)
+    printf '\ncoverage: %d lines and %d branches not covered, %d known exceptions\n' \
+        $((lines + ${#unbuilt[@]})) "$branches" "$(grep -c . <<<"$excused" || true)"
+    [ ${#unbuilt[@]} -eq 0 ] || return 1
+    gcovr --add-tracefile "$out/counted.json" --fail-under-line 100 >/dev/null
+}
+
 if [ "${1:-}" = --report ]; then
-    exec python3 scripts/coverage_report.py "$build"
+    report
+    exit
 fi
-ORDALIS_EXTRA_PACKAGES="python3 ${ORDALIS_EXTRA_PACKAGES:-}" ordalis_build
+ORDALIS_EXTRA_PACKAGES="gcovr jq ${ORDALIS_EXTRA_PACKAGES:-}" ordalis_build
 ordalis_wineserver
 # Counters add up from run to run, so each run starts from none; runs of this folder take turns.
 # The programs of one test each write the same counter files: ctest runs one test at a time.
+export -f report excused_lines
+export build root folders
 mkdir -p "$build"
 flock --close "$build/.coverage-run.lock" bash -c '
-    find "$1" -name "*.gcda" -delete
-    if ! ctest --preset coverage "${@:2}"; then
+    set -euo pipefail
+    find "$build" -name "*.gcda" -delete
+    if ! ctest --preset coverage "$@"; then
         echo "coverage: the suite failed; no report" >&2
         exit 1
     fi
-    python3 scripts/coverage_report.py "$1"' coverage "$build" "$@"
+    report' coverage "$@"

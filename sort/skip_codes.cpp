@@ -6,6 +6,21 @@
 
 namespace ordalis {
 
+namespace {
+
+bool skip_mode_on;
+
+} // namespace
+
+void update_skip_mode() {
+    string_buffer name;
+    skip_mode_on = load_module_string(first_skip_name_string, name) > 0;
+}
+
+bool skip_mode() {
+    return skip_mode_on;
+}
+
 std::int16_t load_skip_codes(std::uint16_t* codes, std::int16_t capacity) {
     std::int32_t code_context = 0;
     host::get_code_context(&code_context);

@@ -10,6 +10,12 @@ namespace ordalis {
 
 inline constexpr std::int16_t skip_code_capacity = 10;
 
+// Skip mode is on while the first skip name is present: the sort then leaves out leading
+// characters whose codes are listed, and a line that begins with a digit goes after one that does
+// not. The language event asks for it anew (one string load); the sort command reads it.
+void update_skip_mode();
+bool skip_mode();
+
 // Stores the codes of the skip names into codes[0..capacity) and returns how many it stored.
 // Loading ends at the first missing or empty name, or when the list is full; a name without a code
 // takes no entry. capacity is 1 or more.

@@ -3,10 +3,10 @@
 #include <utility>
 
 #include "host/host_services.h"
-#include "host/module_state.h"
 #include "host/wrapping.h"
-#include "sort/line_keys.h"
-#include "sort/line_table.h"
+#include "order/comparison_rules.h"
+#include "order/line_keys.h"
+#include "order/line_table.h"
 #include "sort/skip_codes.h"
 #include "sort/view_freeze.h"
 
@@ -14,20 +14,53 @@ namespace ordalis {
 
 namespace {
 
-struct separators {
-    unsigned char decimal = '.';
-    unsigned char thousands = ',';
-};
-
-separators read_separators() {
-    separators s;
+// The rules of this sort: the host's number format, '.' and ',' when the host gives none, and the
+// skip mode of the newest language event.
+comparison_rules read_rules() {
+    comparison_rules rules;
     if (const number_format_handle format = host::get_number_format(0)) {
-        s.decimal = static_cast<unsigned char>((*format)->decimal_separator);
-        s.thousands = static_cast<unsigned char>((*format)->thousands_separator);
+        rules.decimal_separator = static_cast<unsigned char>((*format)->decimal_separator);
+        rules.thousands_separator = static_cast<unsigned char>((*format)->thousands_separator);
         host::release_number_format(format);
     }
-    return s;
+    rules.skip_mode = skip_mode();
+    return rules;
 }
+
+// What the command holds while it runs: the line table's two blocks, then, once both are there,
+// the frozen view and the host's edit bracket. Released in the reverse order, on every path: the
+// view thawed and the bracket closed, then the blocks freed.
+class command_hold {
+public:
+    command_hold()
+        : starts_(static_cast<std::int32_t*>(host::allocate_block(line_table_bytes))),
+          order_(static_cast<std::int32_t*>(host::allocate_block(line_table_bytes))) {
+        if (!held())
+            return;
+        freeze_view(freeze_mode);
+        host::xcr_op1(-1);
+    }
+    ~command_hold() {
+        if (held()) {
+            freeze_view(unfreeze_mode);
+            host::xud_op3(0);
+            host::xcr_op1(0);
+        }
+        if (starts_)
+            host::free_block(starts_);
+        if (order_)
+            host::free_block(order_);
+    }
+    command_hold(const command_hold&) = delete;
+    command_hold& operator=(const command_hold&) = delete;
+
+    bool held() const { return starts_ && order_; }
+    line_table empty_table() const { return {starts_, order_}; }
+
+private:
+    std::int32_t* starts_;
+    std::int32_t* order_;
+};
 
 unsigned char char_at(story_handle story, std::int32_t position) {
     return static_cast<unsigned char>(host::get_char(story, position));
@@ -37,12 +70,14 @@ unsigned char char_at(story_handle story, std::int32_t position) {
 struct region {
     story_handle story = nullptr;
     std::int32_t start = 0, end = 0, length = 0;
+    bool ends_with_break = true;
     bool break_appended = false;
 };
 
 // Widens the box's selection to whole lines. The character at the selection's own first position
-// is not examined; the last selected character is.
-region widen_selection(box_handle box) {
+// is not examined; the last selected character is. The region ends without a break only at the
+// story's end.
+region widen_to_lines(box_handle box) {
     region r;
     host::get_text_selection(box, &r.story, &r.start, &r.end, &r.length);
     // The menu offers the command for a selection whose ends come in either order: both give the
@@ -62,19 +97,27 @@ region widen_selection(box_handle box) {
         c = char_at(r.story, r.end);
         r.end = host::next_position(r.story, r.end);
     } while (!is_paragraph_break(c) && r.end < r.length);
-
-    // The story's last paragraph has no break of its own: give it one for the sort, so that it
-    // forms a line, and take it away afterwards.
-    if (!is_paragraph_break(c)) {
-        r.break_appended = true;
-        host::set_text_selection(r.length, r.length, 1);
-        host::xtx_op6(r.length, appended_break);
-        host::xtx_op4(1);
-        r.length = wrapping_add(r.length, 1);
-        r.end = r.length;
-        host::set_text_selection(r.start, r.end, 1);
-    }
+    r.ends_with_break = is_paragraph_break(c);
     return r;
+}
+
+// The story's last paragraph has no break of its own: give it one for the sort, so that it forms a
+// line, and select the region again with it.
+void append_final_break(region& r) {
+    r.break_appended = true;
+    host::set_text_selection(r.length, r.length, 1);
+    host::xtx_op6(r.length, appended_break);
+    host::xtx_op4(1);
+    r.length = wrapping_add(r.length, 1);
+    r.end = r.length;
+    host::set_text_selection(r.start, r.end, 1);
+}
+
+// Takes the appended break away again; the region then ends where the story does.
+void remove_final_break(region& r) {
+    const std::int32_t last = host::prev_position(r.story, r.length);
+    r.end = last;
+    host::delete_text(r.story, last, r.length, 1, 1);
 }
 
 struct skip_list {
@@ -85,8 +128,8 @@ struct skip_list {
 // Orders the lines, each compared less its skipped prefix, which the host is asked for before
 // every comparison: first line a's, then line b's.
 void order_lines(line_table& t, const unsigned char* text, const region& r, const skip_list& skip,
-                 separators s) {
-    line_keys keys(text, t, s.thousands, s.decimal, skip_mode != 0);
+                 const comparison_rules& rules) {
+    line_keys keys(text, t, rules);
     auto skipped = [&](std::int32_t line) {
         return skip.count > 0
                    ? count_skipped_prefix(r.story, wrapping_add(r.start, t.line_starts[line]),
@@ -109,54 +152,46 @@ void move_line(std::int32_t from, std::int32_t to, std::int32_t at) {
     host::do_command(command_paste);
 }
 
+// Sorts the region's lines in the story and returns the region's end: the end of the last line
+// the table took. Without a buffer for the text nothing is sorted and the end stays. The table is
+// this step's alone: the moves rebuild its line starts in place as a tree of the unplaced lines'
+// lengths (place_lines), so the end is read before they start.
+std::int32_t sort_region(const region& r, line_table table, const skip_list& skip,
+                         const comparison_rules& rules) {
+    const std::int32_t region_length = wrapping_sub(r.end, r.start);
+    auto* text = static_cast<unsigned char*>(host::allocate_buffer(wrapping_add(region_length, 1)));
+    if (!text)
+        return r.end;
+    host::copy_text(r.story, r.start, region_length, reinterpret_cast<char*>(text), 1);
+    table.build(text, region_length);
+    const std::int32_t end = wrapping_add(r.start, table.line_starts[table.lines]);
+    order_lines(table, text, r, skip, rules);
+    host::free_block(text);
+    place_lines(table, r.start, move_line);
+    return end;
+}
+
 } // namespace
 
 void sort_paragraphs(box_handle box) {
-    const separators s = read_separators();
-
-    line_table table{static_cast<std::int32_t*>(host::allocate_block(line_table_bytes)),
-                     static_cast<std::int32_t*>(host::allocate_block(line_table_bytes))};
-    if (!table.line_starts || !table.line_order) {
-        if (table.line_starts)
-            host::free_block(table.line_starts);
-        if (table.line_order)
-            host::free_block(table.line_order);
+    const comparison_rules rules = read_rules();
+    const command_hold hold;
+    if (!hold.held())
         return;
-    }
-
-    freeze_view(freeze_mode);
-    host::xcr_op1(-1);
     skip_list skip;
-    if (skip_mode)
+    if (rules.skip_mode)
         skip.count = load_skip_codes(skip.codes, skip_code_capacity);
 
-    region r = widen_selection(box);
-    const std::int32_t region_length = wrapping_sub(r.end, r.start);
-    // Without a buffer nothing can be sorted; the command still ends as it always does, with any
-    // appended break removed, the region selected and the view and bracket closed.
-    if (auto* text =
-            static_cast<unsigned char*>(host::allocate_buffer(wrapping_add(region_length, 1)))) {
-        host::copy_text(r.story, r.start, region_length, reinterpret_cast<char*>(text), 1);
-        table.build(text, region_length);
-        r.end = wrapping_add(r.start, table.line_starts[table.lines]);
-        order_lines(table, text, r, skip, s);
-        host::free_block(text);
-        place_lines(table, r.start, move_line);
-    }
-
-    if (r.break_appended) {
-        const std::int32_t last = host::prev_position(r.story, r.length);
-        r.end = last;
-        host::delete_text(r.story, last, r.length, 1, 1);
-    }
-
+    region r = widen_to_lines(box);
+    if (!r.ends_with_break)
+        append_final_break(r);
+    // Whether or not anything was sorted, the command ends as it always does: any appended break
+    // removed and the region selected, then the view and the bracket closed by the hold.
+    r.end = sort_region(r, hold.empty_table(), skip, rules);
+    if (r.break_appended)
+        remove_final_break(r);
     host::xtx_op4(1);
     host::set_text_selection(r.start, r.end, 0);
-    freeze_view(unfreeze_mode);
-    host::xud_op3(0);
-    host::xcr_op1(0);
-    host::free_block(table.line_starts);
-    host::free_block(table.line_order);
 }
 
 } // namespace ordalis

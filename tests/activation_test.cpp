@@ -1,7 +1,7 @@
 // The two-stage activation and the callback-table requests, through the real Ordalis.xnt.
 #include <gtest/gtest.h>
 
-#include "simulator.h"
+#include "model/simulator.h"
 #include "test_support.h"
 
 namespace {
@@ -25,9 +25,9 @@ TEST(StageOne, AcceptanceCallsTheBlockInOrderWithTheInterfaceNumbers) {
     test::load_product(host);
     EXPECT_EQ(host.activate(), 0u);
     EXPECT_EQ(*host.stage_one_result, 0u);
-    EXPECT_EQ(block_calls(host.log),
-              (std::vector<std::string>{"check_host_interface", "set_activation_value",
-                                        "register_activation_callback"}));
+    EXPECT_CALLS(block_calls(host.log),
+                 (std::vector<std::string>{"check_host_interface", "set_activation_value",
+                                           "register_activation_callback"}));
     EXPECT_EQ(host.log.of("check_host_interface")[0].args,
               (std::vector<std::int64_t>{0x41444E41, 0, 11, 0x402E0010, 0}));
     EXPECT_EQ(host.log.of("set_activation_value")[0].args, (std::vector<std::int64_t>{200}));
@@ -60,7 +60,7 @@ TEST_P(StageOneAnswer, OnlyTheLowByteDecides) {
     }
     EXPECT_EQ(status, refused);
     EXPECT_FALSE(host.stage_two_result.has_value());
-    EXPECT_EQ(block_calls(host.log), (std::vector<std::string>{"check_host_interface"}));
+    EXPECT_CALLS(block_calls(host.log), (std::vector<std::string>{"check_host_interface"}));
     EXPECT_TRUE(host.tables().empty());
     EXPECT_TRUE(host.handlers().empty());
 }

@@ -7,9 +7,10 @@
 #include <cstring>
 
 #include "host/host_services.h"
+#include "host/string_resources.h"
 #include "in_process.h"
-#include "op_timing.h"
-#include "operations.h"
+#include "model/op_timing.h"
+#include "model/operations.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID);
 
@@ -89,10 +90,10 @@ TEST(DllEntry, OnlyProcessAttachStoresTheInstance) {
     const auto first = reinterpret_cast<HINSTANCE>(0x10000000);
     const auto other = reinterpret_cast<HINSTANCE>(0x20000000);
     EXPECT_TRUE(DllMain(first, DLL_PROCESS_ATTACH, nullptr));
-    EXPECT_EQ(ordalis::module_instance, first);
+    EXPECT_EQ(ordalis::module_instance(), first);
     for (DWORD reason : {DLL_THREAD_ATTACH, DLL_THREAD_DETACH, DLL_PROCESS_DETACH}) {
         EXPECT_TRUE(DllMain(other, reason, nullptr)) << reason;
-        EXPECT_EQ(ordalis::module_instance, first) << reason;
+        EXPECT_EQ(ordalis::module_instance(), first) << reason;
     }
 }
 

@@ -1,7 +1,7 @@
 // The simulator's own guard: it must notice an entry point with the wrong calling convention.
 #include <gtest/gtest.h>
 
-#include "checked_call.h"
+#include "model/checked_call.h"
 
 namespace {
 

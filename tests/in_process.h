@@ -6,10 +6,9 @@
 
 #include <cstring>
 
-#include "host/activation.h"
 #include "host/callback_tables.h"
-#include "host/module_state.h"
-#include "simulator.h"
+#include "model/simulator.h"
+#include "module/activation.h"
 
 namespace test {
 

@@ -7,9 +7,8 @@
 
 #include <windows.h>
 
-#include "host/module_state.h"
-#include "import_hook.h"
-#include "sort/line_compare.h"
+#include "order/line_compare.h"
+#include "probes/import_hook.h"
 
 namespace {
 
@@ -18,11 +17,15 @@ struct separators {
     char decimal = '.';
 };
 
-bool after(const std::string& a, const std::string& b, separators s = {}) {
-    return ordalis::compare_lines(
-        reinterpret_cast<const unsigned char*>(a.data()), static_cast<std::int32_t>(a.size()),
-        reinterpret_cast<const unsigned char*>(b.data()), static_cast<std::int32_t>(b.size()),
-        static_cast<unsigned char>(s.thousands), static_cast<unsigned char>(s.decimal));
+bool after(const std::string& a, const std::string& b, separators s = {}, bool skip_mode = false) {
+    const ordalis::comparison_rules rules{
+        .decimal_separator = static_cast<unsigned char>(s.decimal),
+        .thousands_separator = static_cast<unsigned char>(s.thousands),
+        .skip_mode = skip_mode};
+    return ordalis::compare_lines(reinterpret_cast<const unsigned char*>(a.data()),
+                                  static_cast<std::int32_t>(a.size()),
+                                  reinterpret_cast<const unsigned char*>(b.data()),
+                                  static_cast<std::int32_t>(b.size()), rules);
 }
 
 // A line as the sort hands it over: its text and its paragraph break.
@@ -30,11 +33,7 @@ std::string line(const std::string& text) {
     return text + "\r";
 }
 
-class Comparison : public testing::Test {
-protected:
-    void SetUp() override { ordalis::skip_mode = 0; }
-    void TearDown() override { ordalis::skip_mode = 0; }
-};
+class Comparison : public testing::Test {};
 
 // `later` belongs after `earlier`; never the other way round.
 struct ordered_pair {
@@ -77,13 +76,12 @@ const ordered_pair ordered_pairs[] = {
 };
 
 TEST_F(Comparison, PairsAreOrderedOneWayOnly) {
-    for (std::uint8_t skip : {0, 1}) {
-        ordalis::skip_mode = skip;
+    for (const bool skip : {false, true}) {
         for (const ordered_pair& p : ordered_pairs) {
             SCOPED_TRACE(std::string(p.earlier) + " < " + p.later + ": " + p.why +
                          (skip ? " (skip mode)" : ""));
-            EXPECT_TRUE(after(line(p.later), line(p.earlier), p.seps));
-            EXPECT_FALSE(after(line(p.earlier), line(p.later), p.seps));
+            EXPECT_TRUE(after(line(p.later), line(p.earlier), p.seps, skip));
+            EXPECT_FALSE(after(line(p.earlier), line(p.later), p.seps, skip));
         }
     }
 }
@@ -105,12 +103,12 @@ TEST_F(Comparison, DecidesBetweenALeadingDigitAndLeadingText) {
     // '5 apples' decides, in skip mode the line that begins with a digit goes after.
     EXPECT_TRUE(after(line("apples"), line("5 apples")));
     EXPECT_FALSE(after(line("5 apples"), line("apples")));
-    ordalis::skip_mode = 1;
-    EXPECT_TRUE(after(line("5 apples"), line("apples")));
-    EXPECT_FALSE(after(line("apples"), line("5 apples")));
+    const bool skip_mode = true;
+    EXPECT_TRUE(after(line("5 apples"), line("apples"), {}, skip_mode));
+    EXPECT_FALSE(after(line("apples"), line("5 apples"), {}, skip_mode));
     // A line whose characters were all skipped arrives empty and goes first.
-    EXPECT_TRUE(after(line("5"), ""));
-    EXPECT_FALSE(after("", line("5")));
+    EXPECT_TRUE(after(line("5"), "", {}, skip_mode));
+    EXPECT_FALSE(after("", line("5"), {}, skip_mode));
 }
 
 // The comparison as the host's original arithmetic defines it, valid inside its exact range (at
@@ -157,10 +155,10 @@ TEST_F(Comparison, NeverTrueBothWaysAndNeverAfterItself) {
     const separators choices[] = {{',', '.'}, {'.', ','}, {' ', ','}, {'.', '.'}, {'a', '0'}};
     for (int k = 0; k < 20000; ++k) {
         const separators s = choices[random() % std::size(choices)];
-        ordalis::skip_mode = static_cast<std::uint8_t>(random() % 2);
+        const bool skip = random() % 2 != 0;
         const std::string a = random_line(), b = random_line();
-        ASSERT_FALSE(after(a, a, s)) << a;
-        ASSERT_FALSE(after(a, b, s) && after(b, a, s)) << a << " | " << b;
+        ASSERT_FALSE(after(a, a, s, skip)) << a;
+        ASSERT_FALSE(after(a, b, s, skip) && after(b, a, s, skip)) << a << " | " << b;
     }
 }
 

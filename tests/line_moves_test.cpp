@@ -8,8 +8,8 @@
 #include <random>
 #include <vector>
 
+#include "order/line_table.h"
 #include "plain_method.h"
-#include "sort/line_table.h"
 
 namespace {
 

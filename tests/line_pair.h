@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "sort/line_compare.h"
+#include "order/line_compare.h"
 
 namespace test {
 

@@ -1,9 +1,9 @@
 // The menu item through the real module: captions per language, the enable rule and dispatch.
 #include <gtest/gtest.h>
 
-#include "platform_calls.h"
-#include "session.h"
-#include "simulator.h"
+#include "model/session.h"
+#include "model/simulator.h"
+#include "probes/platform_calls.h"
 #include "test_support.h"
 
 namespace {
@@ -113,7 +113,7 @@ TEST_F(Menu, InstallBeforeAnyLanguageEventUsesIndex0) {
     load();
     host.log.clear();
     raise(sim::event_install, sim::extensions_menu);
-    EXPECT_EQ(host_calls(), (calls{"append_menu_item", "set_menu_item_text"}));
+    EXPECT_CALLS(host_calls(), (calls{"append_menu_item", "set_menu_item_text"}));
     EXPECT_EQ(host.log.of("append_menu_item")[0].text, "Ordalis");
     EXPECT_EQ(host.log.of("append_menu_item")[0].args, (args{sim::extensions_menu}));
     EXPECT_EQ(item().text, "Alphabetise");
@@ -124,7 +124,7 @@ TEST_F(Menu, ALaterLanguageEventLeavesTheInstalledCaption) {
     install(3);
     host.log.clear();
     raise16(sim::event_language, 9);
-    EXPECT_EQ(host_calls(), calls{});
+    EXPECT_CALLS(host_calls(), calls{});
     EXPECT_EQ(item().text, "Caption 3");
     raise(sim::event_install, sim::extensions_menu); // the next item takes the new language
     EXPECT_EQ(item().text, "Caption 9");
@@ -179,7 +179,7 @@ TEST_P(EnableRule, TestsInOrderAndStopsAtTheFirstThatFails) {
     item().enabled = !c.enabled;
     host.log.clear();
     raise(sim::event_update);
-    EXPECT_EQ(host_calls(), c.expected_calls);
+    EXPECT_CALLS(host_calls(), c.expected_calls);
     EXPECT_EQ(item().enabled, std::optional<bool>(c.enabled));
     EXPECT_EQ(host.log.of("enable_menu_item").back().args,
               (args{sim::extensions_menu, item().number, c.enabled ? 1 : 0}));
@@ -211,7 +211,7 @@ TEST_F(Menu, AnotherItemsNumberMakesNoHostCall) {
     host.log.clear();
     for (std::int16_t other : {41, 43, -42, 0}) {
         raise16(sim::event_choose, other);
-        EXPECT_EQ(host_calls(), calls{}) << other;
+        EXPECT_CALLS(host_calls(), calls{}) << other;
     }
     EXPECT_EQ(session.box().text.text(), "b\ra\r");
     raise16(sim::event_choose, 42);
@@ -227,7 +227,7 @@ TEST_F(Menu, DisableAlwaysDisables) {
         item().enabled = before;
         host.log.clear();
         raise(sim::event_disable);
-        EXPECT_EQ(host_calls(), calls{"enable_menu_item"});
+        EXPECT_CALLS(host_calls(), calls{"enable_menu_item"});
         EXPECT_EQ(host.log.of("enable_menu_item")[0].args,
                   (args{sim::extensions_menu, item().number, 0}));
         EXPECT_EQ(item().enabled, std::optional<bool>(false));

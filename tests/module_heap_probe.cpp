@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "sort/module_heap.h"
+#include "order/module_heap.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "heap_watch.h"
+#include "probes/heap_watch.h"
 #include "program_files.h"
 #include "test_support.h"
 

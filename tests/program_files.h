@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "program.h"
+#include "program/program.h"
 #include "test_support.h"
 
 namespace test {

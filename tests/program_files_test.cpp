@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "program.h"
+#include "program/program.h"
 #include "program_files.h"
 #include "test_support.h"
 

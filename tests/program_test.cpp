@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <set>
 
-#include "program.h"
+#include "program/program.h"
+#include "program/progress.h"
 #include "program_files.h"
-#include "progress.h"
 #include "test_support.h"
 
 namespace {

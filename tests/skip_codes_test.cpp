@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "host/module_state.h"
+#include "host/string_resources.h"
 #include "in_process.h"
 #include "sort/skip_codes.h"
 #include "test_support.h"
@@ -20,10 +20,10 @@ protected:
         strings =
             LoadLibraryExA(test::beside_program(dll).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
         ASSERT_NE(strings, nullptr) << dll;
-        ordalis::module_instance = strings;
+        ordalis::set_module_instance(strings);
     }
     void TearDown() override {
-        ordalis::module_instance = nullptr;
+        ordalis::set_module_instance(nullptr);
         if (strings)
             FreeLibrary(strings);
         ModuleInProcess::TearDown();

@@ -6,7 +6,7 @@
 
 #include <numeric>
 
-#include "platform_calls.h"
+#include "probes/platform_calls.h"
 #include "shell_model.h"
 #include "sort_fixture.h"
 
@@ -83,7 +83,7 @@ TEST_F(SkipModeSort, TheCallsOfOneRunInOrder) {
         "free_block()",
         "free_block()"};
     // clang-format on
-    EXPECT_EQ(test::calls_as_text(host.log), expected);
+    EXPECT_CALLS(test::calls_as_text(host.log), expected);
 }
 
 // A line of the region: its text, break included, and the codes of its leading characters (the

@@ -18,12 +18,12 @@ TEST_F(SortThroughMenu, TheWorkedExample) {
         if (c.operation == "xmn_op11" || c.operation == "do_command" ||
             (c.operation == "set_text_selection" && c.args[2] == 1))
             edits.push_back(c.to_string());
-    EXPECT_EQ(edits, (std::vector<std::string>{
-                         "set_text_selection(105, 109, 1) -> 0", "xmn_op11(0) -> 0",
-                         "do_command(203) -> 0", "set_text_selection(100, 100, 1) -> 0",
-                         "do_command(205) -> 0", "set_text_selection(109, 114, 1) -> 0",
-                         "xmn_op11(0) -> 0", "do_command(203) -> 0",
-                         "set_text_selection(104, 104, 1) -> 0", "do_command(205) -> 0"}));
+    EXPECT_CALLS(edits, (std::vector<std::string>{
+                            "set_text_selection(105, 109, 1) -> 0", "xmn_op11(0) -> 0",
+                            "do_command(203) -> 0", "set_text_selection(100, 100, 1) -> 0",
+                            "do_command(205) -> 0", "set_text_selection(109, 114, 1) -> 0",
+                            "xmn_op11(0) -> 0", "do_command(203) -> 0",
+                            "set_text_selection(104, 104, 1) -> 0", "do_command(205) -> 0"}));
 }
 
 TEST_F(SortThroughMenu, TheCallsOfOneRunInOrder) {
@@ -42,7 +42,7 @@ TEST_F(SortThroughMenu, TheCallsOfOneRunInOrder) {
         "get_scroll_position", "update_view",       "xgc_op1",
         "invalidate_region",   "xud_op3",           "xcr_op1",
         "free_block",          "free_block"};
-    EXPECT_EQ(host.log.host_operations(), expected);
+    EXPECT_CALLS(host.log.host_operations(), expected);
     EXPECT_EQ(host.log.of("allocate_block")[0].args, args{120004});
     EXPECT_EQ(host.log.of("allocate_buffer")[0].args, args{5});
     EXPECT_EQ(host.log.of("copy_text")[0].args[1], 4);
@@ -128,7 +128,7 @@ TEST_F(SortThroughMenu, ABackwardSelectionSortsAsTheForwardOne) {
         choose();
         EXPECT_EQ(box.text.text(), c.sorted);
         EXPECT_EQ(selection(), std::make_pair(c.selected_from, c.selected_to));
-        EXPECT_EQ(calls_after_the_selection(host.log), forward);
+        EXPECT_CALLS(calls_after_the_selection(host.log), forward);
     }
 }
 
@@ -141,13 +141,13 @@ TEST_F(SortThroughMenu, TheAppendedBreakIsTypedAtTheCaret) {
         if (c.operation == "set_text_selection" || c.operation == "xtx_op6" ||
             c.operation == "xtx_op4" || c.operation == "delete_text" || c.operation == "copy_text")
             edits.push_back(c.operation == "copy_text" ? "copy_text" : c.to_string());
-    EXPECT_EQ(edits, (std::vector<std::string>{
-                         "set_text_selection(13, 13, 1) -> 0", "xtx_op6(13, 13) -> 0",
-                         "xtx_op4(1) -> 0", "set_text_selection(3, 14, 1) -> 0", "copy_text",
-                         // apple moves before plum
-                         "set_text_selection(8, 14, 1) -> 0", "set_text_selection(3, 3, 1) -> 0",
-                         "delete_text(13, 14, 1, 1) -> 0", "xtx_op4(1) -> 0",
-                         "set_text_selection(3, 13, 0) -> 0"}));
+    EXPECT_CALLS(edits, (std::vector<std::string>{
+                            "set_text_selection(13, 13, 1) -> 0", "xtx_op6(13, 13) -> 0",
+                            "xtx_op4(1) -> 0", "set_text_selection(3, 14, 1) -> 0", "copy_text",
+                            // apple moves before plum
+                            "set_text_selection(8, 14, 1) -> 0", "set_text_selection(3, 3, 1) -> 0",
+                            "delete_text(13, 14, 1, 1) -> 0", "xtx_op4(1) -> 0",
+                            "set_text_selection(3, 13, 0) -> 0"}));
     EXPECT_EQ(session.box().text.text(), "zz\rapple\rplum");
 }
 

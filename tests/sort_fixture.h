@@ -4,40 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
-#include "session.h"
-#include "simulator.h"
+#include "model/session.h"
+#include "model/simulator.h"
 #include "test_support.h"
 
 namespace test {
-
-// The host calls of a run as text, one a line, without the addresses in them (the view record,
-// the blocks, the buffer lie elsewhere from run to run): an operation that passes or answers an
-// address keeps only the arguments before it.
-inline std::vector<std::string> calls_as_text(const sim::call_log& log) {
-    static const std::map<std::string, std::size_t> addressed = {
-        {"get_current_box", 0},   {"get_number_format", 1}, {"release_number_format", 0},
-        {"allocate_block", 1},    {"allocate_buffer", 1},   {"free_block", 0},
-        {"get_document_view", 0}, {"set_current_view", 0},  {"copy_text", 2}};
-    std::vector<std::string> out;
-    for (const sim::host_call& c : log.calls()) {
-        if (!c.is_host_operation())
-            continue;
-        const auto a = addressed.find(c.operation);
-        if (a == addressed.end()) {
-            out.push_back(c.to_string());
-            continue;
-        }
-        std::string text = c.operation + "(";
-        for (std::size_t i = 0; i < a->second; ++i)
-            text += (i ? ", " : "") + std::to_string(c.args[i]);
-        out.push_back(text + ")");
-    }
-    return out;
-}
 
 class SortThroughMenu : public testing::Test {
 protected:

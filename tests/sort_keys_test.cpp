@@ -13,11 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "host/module_state.h"
 #include "line_pair.h"
-#include "sort/line_compare.h"
-#include "sort/line_keys.h"
-#include "sort/line_table.h"
+#include "order/line_compare.h"
+#include "order/line_keys.h"
+#include "order/line_table.h"
 
 namespace {
 
@@ -145,7 +144,6 @@ protected:
             ASSERT_STREQ(narrow, expected) << "the user locale this run is for";
         }
     }
-    void TearDown() override { ordalis::skip_mode = 0; }
 };
 
 TEST_F(SortKeys, AnswerAsCompareLinesInEveryPair) {
@@ -155,7 +153,9 @@ TEST_F(SortKeys, AnswerAsCompareLinesInEveryPair) {
         for (const bool skip : {false, true}) {
             SCOPED_TRACE(std::string("separators '") + static_cast<char>(seps.thousands) + "' '" +
                          static_cast<char>(seps.decimal) + "'" + (skip ? ", skip mode" : ""));
-            ordalis::skip_mode = skip ? 1 : 0;
+            const ordalis::comparison_rules rules{.decimal_separator = seps.decimal,
+                                                  .thousands_separator = seps.thousands,
+                                                  .skip_mode = skip};
             // Groups of lines that differ in one place, so that many pairs go deep.
             std::string text;
             while (text.size() < 60000) {
@@ -178,7 +178,7 @@ TEST_F(SortKeys, AnswerAsCompareLinesInEveryPair) {
                                                               ? std::min<std::int32_t>(kind, length)
                                                               : 0;
             }
-            ordalis::line_keys keys(bytes, table, seps.thousands, seps.decimal, skip);
+            ordalis::line_keys keys(bytes, table, rules);
             for (int k = 0; k < 40000; ++k) {
                 const auto n = static_cast<unsigned>(table.lines);
                 const auto a = static_cast<std::int32_t>(maker.random()() % n);
@@ -190,7 +190,7 @@ TEST_F(SortKeys, AnswerAsCompareLinesInEveryPair) {
                 const bool expected = ordalis::compare_lines(
                     bytes + starts[static_cast<std::size_t>(a)] + sa, table.length_of(a) - sa,
                     bytes + starts[static_cast<std::size_t>(b)] + sb, table.length_of(b) - sb,
-                    seps.thousands, seps.decimal);
+                    rules);
                 ASSERT_EQ(keys.belongs_after(a, sa, b, sb), expected)
                     << "lines " << a << " and " << b << ": '"
                     << text.substr(static_cast<std::size_t>(starts[static_cast<std::size_t>(a)]),
@@ -212,8 +212,9 @@ std::string locale_key(const std::string& line) {
     return {key, static_cast<std::size_t>(size > 0 ? size : 0)};
 }
 
-// Whether the keys of two lines first differ after the last four bytes that both have: keys are
-// compared four bytes at a time, and what remains byte by byte.
+// Whether the keys of two lines first differ after the last four bytes that both have: the tail
+// that a comparison stepping four bytes at a time would finish byte by byte, where such a
+// comparison goes wrong first.
 bool differ_in_last_bytes(const std::string& a, const std::string& b) {
     const std::string x = locale_key(a), y = locale_key(b);
     const std::size_t common = std::min(x.size(), y.size());
@@ -231,7 +232,7 @@ bool keyed_after(const std::string& a, const std::string& b) {
     ordalis::line_table table{starts.data(), order.data()};
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     table.build(bytes, static_cast<std::int32_t>(text.size()));
-    ordalis::line_keys keys(bytes, table, ',', '.', false);
+    ordalis::line_keys keys(bytes, table, ordalis::comparison_rules{});
     return keys.belongs_after(0, 0, 1, 0);
 }
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "heap_watch.h"
-#include "host_abi.h"
-#include "import_hook.h"
+#include "model/host_abi.h"
+#include "probes/heap_watch.h"
+#include "probes/import_hook.h"
 #include "sort_fixture.h"
 
 namespace {
@@ -115,18 +115,6 @@ std::string mixed_story() {
     return s;
 }
 
-// The run as the host saw it: every call with its arguments, addresses left out.
-std::vector<std::string> calls_of(const sim::call_log& log) {
-    static const std::set<std::string> with_addresses = {
-        "allocate_block",  "allocate_buffer",   "free_block",
-        "copy_text",       "get_number_format", "release_number_format",
-        "get_current_box", "get_document_view", "set_current_view"};
-    std::vector<std::string> out;
-    for (const sim::host_call& c : log.calls())
-        out.push_back(with_addresses.count(c.operation) ? c.operation : c.to_string());
-    return out;
-}
-
 struct run_record {
     std::vector<std::string> calls;
     std::string text;
@@ -174,8 +162,8 @@ protected:
         choose();
         hook_import(module, "KERNEL32.dll", "LCMapStringA", reinterpret_cast<void*>(platform_map));
         EXPECT_EQ(heap->live_blocks(), 0u) << "the module's heap memory given back";
-        return {calls_of(host.log), box.text.text(), compare_string_calls,
-                heap->requests() - requests};
+        return {test::calls_as_text(host.log, test::records::all), box.text.text(),
+                compare_string_calls, heap->requests() - requests};
     }
 
     HMODULE module = nullptr;
@@ -188,7 +176,7 @@ TEST_F(SortMethod, KeysTakeThePlaceOfTheLocaleCalls) {
     EXPECT_GE(keyed.heap_requests, 3) << "the keys outgrew their first block";
     const run_record plain = run(mixed_story(), &refuses);
     EXPECT_GT(plain.compare_string_calls, 0u);
-    EXPECT_EQ(plain.calls, keyed.calls);
+    EXPECT_CALLS(plain.calls, keyed.calls);
     EXPECT_EQ(plain.text, keyed.text);
 }
 
@@ -242,40 +230,36 @@ TEST_P(KeyFault, TheRunIsTheSame) {
     const key_fault& f = GetParam();
     const run_record keyed = run(mixed_story());
     const run_record faulted = run(mixed_story(), f.map, f.refusals);
-    EXPECT_EQ(faulted.calls, keyed.calls);
+    EXPECT_CALLS(faulted.calls, keyed.calls);
     EXPECT_EQ(faulted.text, keyed.text);
     EXPECT_EQ(faulted.compare_string_calls > 0, f.some_lines_plain);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, KeyFault, testing::ValuesIn(key_faults), test::param_name());
 
-// The keys outgrow their first block just where a number's bytes go, and the heap refuses them
-// more room: the first line's key fills most of the first block, which holds four bytes a
-// character and 16 a line, and the second line's number does not fit in what is left.
+// The keys outgrow their first block wherever the heap refuses them more room, the spot where a
+// number's bytes go included: a first line whose key fills most of the first block, then a number
+// of every length up to past the first block's end, each sorted with the heap refusing the keys'
+// growth. Where the keys had to grow, the module compares through the platform instead, with the
+// same host calls and the same text.
 TEST_F(SortMethod, HeapRefusesRoomForANumber) {
-    const std::string heavy(400, '\xc6');
-    const std::string first = heavy + "\r";
-    char key[4096];
-    const int heavy_key =
-        platform_map(LOCALE_USER_DEFAULT, LCMAP_SORTKEY | SORT_STRINGSORT, first.data(),
-                     static_cast<int>(first.size()), key, sizeof key);
-    const int empty_key =
-        platform_map(LOCALE_USER_DEFAULT, LCMAP_SORTKEY | SORT_STRINGSORT, "", -1, key, sizeof key);
-    ASSERT_GT(heavy_key, 0);
-    // With m digits, the first block holds 4 * (401 + m + 1) + 32 bytes; the empty first run's
-    // key must fit in what the heavy key leaves, with its 16 bytes of room, and the number's
-    // m + 6 must not.
-    const int base = 4 * (401 + 1) + 32;
-    const int digits = (heavy_key + 16 - base + 3) / 4;
-    ASSERT_GE(digits, 1);
-    ASSERT_GT(heavy_key + empty_key + digits + 6, base + 4 * digits);
-    const std::string text = first + std::string(static_cast<std::size_t>(digits), '7') + "\r";
-    const run_record keyed = run(text);
-    const run_record refused = run(text, nullptr, from(3));
-    EXPECT_EQ(heap->refused(), 1);
-    EXPECT_GT(refused.compare_string_calls, 0u);
-    EXPECT_EQ(refused.calls, keyed.calls);
-    EXPECT_EQ(refused.text, keyed.text);
+    const std::string first = std::string(400, '\xc6') + "\r";
+    int refusals = 0;
+    for (std::size_t digits = 1; digits <= 400; digits += 1) {
+        const std::string text = first + std::string(digits, '7') + "\r";
+        const run_record keyed = run(text);
+        const int refused_before = heap->refused();
+        const run_record refused = run(text, nullptr, from(3));
+        if (heap->refused() == refused_before)
+            continue; // the keys fit their first block
+        ++refusals;
+        const std::string at = std::to_string(digits) + " digits";
+        EXPECT_EQ(heap->refused(), refused_before + 1) << at;
+        EXPECT_GT(refused.compare_string_calls, 0u) << at;
+        EXPECT_CALLS(refused.calls, keyed.calls) << at;
+        EXPECT_EQ(refused.text, keyed.text) << at;
+    }
+    EXPECT_GT(refusals, 0) << "no length of number made the keys outgrow their first block";
 }
 
 // Stories whose order turns on what the keys encode, with the order they must come out in.
@@ -356,7 +340,7 @@ TEST_F(ChangingProbes, ALineMeasuredOtherwiseIsComparedThePlainWay) {
     probes_answered = 0;
     const run_record plain = run(text, &refuses, {}, codes);
     EXPECT_GT(keyed.compare_string_calls, 0u);
-    EXPECT_EQ(keyed.calls, plain.calls);
+    EXPECT_CALLS(keyed.calls, plain.calls);
     EXPECT_EQ(keyed.text, plain.text);
 }
 

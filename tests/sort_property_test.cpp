@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <random>
 
-#include "sort/line_compare.h"
+#include "order/line_compare.h"
 #include "sort_fixture.h"
 #include "story_checks.h"
 

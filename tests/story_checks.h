@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "story.h"
-#include "world.h"
+#include "model/story.h"
+#include "model/world.h"
 
 namespace test {
 

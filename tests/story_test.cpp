@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "story.h"
+#include "model/story.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <string>
 
-#include "host/module_state.h"
 #include "host/string_resources.h"
 #include "test_support.h"
 
@@ -45,10 +44,10 @@ protected:
         strings = LoadLibraryExA(test::beside_program("string_numbers.dll").c_str(), nullptr,
                                  LOAD_LIBRARY_AS_DATAFILE);
         ASSERT_NE(strings, nullptr) << "string_numbers.dll";
-        ordalis::module_instance = strings;
+        ordalis::set_module_instance(strings);
     }
     void TearDown() override {
-        ordalis::module_instance = nullptr;
+        ordalis::set_module_instance(nullptr);
         if (strings)
             FreeLibrary(strings);
     }

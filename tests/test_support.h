@@ -4,9 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
-#include "beside_program.h"
-#include "simulator.h"
+#include "model/simulator.h"
+#include "program/beside_program.h"
 
 namespace test {
 
@@ -23,4 +24,24 @@ struct param_name {
 // Loads the real Ordalis.xnt into the host, failing the test when it cannot.
 void load_product(sim::host& host);
 
+// Which records of a call log a test looks at: the host operations the module called, or every
+// record (the simulator's marks and the platform calls too).
+enum class records { host_operations, all };
+
+// A call as the tests compare it, "operation(arguments) -> result", without the addresses in it
+// (the view record, the blocks, the buffer lie elsewhere from run to run): an operation that
+// passes or answers an address keeps only the arguments before it.
+std::string call_text(const sim::host_call& c);
+std::vector<std::string> calls_as_text(const sim::call_log& log,
+                                       records which = records::host_operations);
+
+// The recorded calls against the expected table; on a difference, the first call that differs,
+// with its index and both sides, and the calls just before it. Use through EXPECT_CALLS.
+testing::AssertionResult expect_calls(const char* actual_expression,
+                                      const char* expected_expression,
+                                      const std::vector<std::string>& actual,
+                                      const std::vector<std::string>& expected);
+
 } // namespace test
+
+#define EXPECT_CALLS(actual, expected) EXPECT_PRED_FORMAT2(::test::expect_calls, actual, expected)

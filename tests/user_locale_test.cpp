@@ -11,9 +11,9 @@
 #include <optional>
 #include <set>
 
-#include "default_locales.h"
-#include "heap_watch.h"
-#include "import_hook.h"
+#include "probes/default_locales.h"
+#include "probes/heap_watch.h"
+#include "probes/import_hook.h"
 #include "sort_fixture.h"
 
 namespace {

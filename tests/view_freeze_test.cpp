@@ -39,7 +39,7 @@ TEST_F(ViewFreeze, OtherModesOnlyAskForTheView) {
     for (std::int16_t mode : {0, 3, -1}) {
         host.log.clear();
         ordalis::freeze_view(mode);
-        EXPECT_EQ(host.log.operations(), calls{"get_document_view"}) << mode;
+        EXPECT_CALLS(host.log.operations(), calls{"get_document_view"}) << mode;
     }
     EXPECT_EQ(view().rectangle(), (sim::view_rectangle{10, 20, 300, 200}));
     EXPECT_TRUE(view_area_drawable());
@@ -47,8 +47,8 @@ TEST_F(ViewFreeze, OtherModesOnlyAskForTheView) {
 
 TEST_F(ViewFreeze, FreezeClipsTheViewAndShrinksItToAStrip) {
     ordalis::freeze_view(1);
-    EXPECT_EQ(host.log.operations(), (calls{"get_document_view", "set_current_view", "xgc_op1",
-                                            "get_scroll_position", "update_view"}));
+    EXPECT_CALLS(host.log.operations(), (calls{"get_document_view", "set_current_view", "xgc_op1",
+                                               "get_scroll_position", "update_view"}));
     EXPECT_EQ(host.log.of("update_view")[0].args, (args{10, 20, 300, 55}));
     EXPECT_EQ(view().rectangle(), (sim::view_rectangle{10, 20, 300, 55}));
     const RECT area{10, 20, 300, 200};
@@ -62,8 +62,9 @@ TEST_F(ViewFreeze, UnfreezeRestoresAndRedrawsTheWholeView) {
     ordalis::freeze_view(1);
     host.log.clear();
     ordalis::freeze_view(2);
-    EXPECT_EQ(host.log.operations(), (calls{"get_document_view", "xgc_op1", "get_scroll_position",
-                                            "update_view", "xgc_op1", "invalidate_region"}));
+    EXPECT_CALLS(host.log.operations(),
+                 (calls{"get_document_view", "xgc_op1", "get_scroll_position", "update_view",
+                        "xgc_op1", "invalidate_region"}));
     EXPECT_EQ(host.log.of("update_view")[0].args, (args{10, 20, 300, 200}));
     EXPECT_EQ(host.log.of("invalidate_region")[0].args, (args{10, 20, 300, 200}));
     EXPECT_EQ(view().rectangle(), (sim::view_rectangle{10, 20, 300, 200}));

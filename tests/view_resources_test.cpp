@@ -9,7 +9,7 @@
 #include <optional>
 #include <set>
 
-#include "platform_calls.h"
+#include "probes/platform_calls.h"
 #include "sort_fixture.h"
 
 namespace {
@@ -56,7 +56,7 @@ protected:
                               std::to_string(c.args[1]) + ", " + std::to_string(c.args[2]) + ", " +
                               std::to_string(c.args[3]) + ", " + std::to_string(c.args[4]) + ")");
             } else if (wanted.count(c.operation)) {
-                out.push_back(c.operation == "set_current_view" ? c.operation : c.to_string());
+                out.push_back(test::call_text(c));
             }
         }
         return out;
@@ -68,22 +68,22 @@ protected:
 TEST_F(ViewResources, TheViewIsClippedThenRedrawnWhole) {
     session.select(0, 4);
     choose();
-    EXPECT_EQ(view_calls(), (std::vector<std::string>{
-                                // the freeze
-                                "set_current_view",
-                                "xgc_op1() -> 0",
-                                "ExcludeClipRect(view, 10, 20, 300, 200)",
-                                "update_view(10, 20, 300, 55) -> 0",
-                                // the unfreeze, once the lines are in place
-                                "xgc_op1() -> 0",
-                                "update_view(10, 20, 300, 200) -> 0",
-                                "xgc_op1() -> 0",
-                                "CreateRectRgn(10, 20, 300, 200) -> region1",
-                                "SelectObject(view, region1)",
-                                "invalidate_region(10, 20, 300, 200) -> 0",
-                                "DeleteObject(region1) -> 1",
-                                "xud_op3(0) -> 0",
-                            }));
+    EXPECT_CALLS(view_calls(), (std::vector<std::string>{
+                                   // the freeze
+                                   "set_current_view()",
+                                   "xgc_op1() -> 0",
+                                   "ExcludeClipRect(view, 10, 20, 300, 200)",
+                                   "update_view(10, 20, 300, 55) -> 0",
+                                   // the unfreeze, once the lines are in place
+                                   "xgc_op1() -> 0",
+                                   "update_view(10, 20, 300, 200) -> 0",
+                                   "xgc_op1() -> 0",
+                                   "CreateRectRgn(10, 20, 300, 200) -> region1",
+                                   "SelectObject(view, region1)",
+                                   "invalidate_region(10, 20, 300, 200) -> 0",
+                                   "DeleteObject(region1) -> 1",
+                                   "xud_op3(0) -> 0",
+                               }));
     EXPECT_EQ(session.box().text.text(), "a\rb\r");
 }
 

@@ -9,10 +9,9 @@
 
 #include <windows.h>
 
-#include "host/module_state.h"
-#include "sort/line_compare.h"
-#include "sort/line_keys.h"
-#include "sort/line_table.h"
+#include "order/line_compare.h"
+#include "order/line_keys.h"
+#include "order/line_table.h"
 
 namespace {
 
@@ -28,13 +27,13 @@ bool refuse_by_pattern() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 8)
         return 0;
-    const unsigned char thousands = data[0], decimal = data[1];
     const bool skip = data[2] & 1;
+    const ordalis::comparison_rules rules{
+        .decimal_separator = data[1], .thousands_separator = data[0], .skip_mode = skip};
     const unsigned char skip_seed = data[3];
     refusal_pattern = data[4] & 1 ? static_cast<std::uint32_t>(data[5] | data[6] << 8) : 0;
     heap_requests = 0;
     refuse_heap_request = &refuse_by_pattern;
-    ordalis::skip_mode = skip ? 1 : 0;
     std::string region(reinterpret_cast<const char*>(data + 7), size - 7);
     if (!ordalis::is_paragraph_break(static_cast<unsigned char>(region.back())))
         region += '\r';
@@ -50,14 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         skipped[static_cast<std::size_t>(line)] =
             (skip_seed + line * 7) % (t.length_of(line) + 2) % (t.length_of(line) + 1);
     {
-        ordalis::line_keys keys(text.data(), t, thousands, decimal, skip);
+        ordalis::line_keys keys(text.data(), t, rules);
         ordalis::shell_sort(t.line_order, t.lines, [&](std::int32_t a, std::int32_t b) {
             const std::int32_t sa = skipped[static_cast<std::size_t>(a)];
             const std::int32_t sb = skipped[static_cast<std::size_t>(b)];
             const bool plain = ordalis::compare_lines(
                 text.data() + starts[static_cast<std::size_t>(a)] + sa, t.length_of(a) - sa,
-                text.data() + starts[static_cast<std::size_t>(b)] + sb, t.length_of(b) - sb,
-                thousands, decimal);
+                text.data() + starts[static_cast<std::size_t>(b)] + sb, t.length_of(b) - sb, rules);
             if (keys.belongs_after(a, sa, b, sb) != plain)
                 std::abort();
             return plain;

@@ -7,9 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "host/module_state.h"
-#include "sort/line_compare.h"
-#include "sort/line_table.h"
+#include "order/line_compare.h"
+#include "order/line_table.h"
 
 namespace {
 
@@ -24,7 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 3)
         return 0;
     const unsigned char thousands = data[0], decimal = data[1];
-    ordalis::skip_mode = 0;
     std::string region(reinterpret_cast<const char*>(data + 2), size - 2);
     // The command's region always ends with a break: it appends one to a story that lacks it.
     if (!ordalis::is_paragraph_break(static_cast<unsigned char>(region.back())))

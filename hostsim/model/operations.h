@@ -1,0 +1,60 @@
+// The host operations the simulator implements, by callback ID. Each group of operations lives in
+// its own file and lists its entries in a table; operations.cpp gathers the tables.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "host_abi.h"
+#include "op_timing.h"
+
+namespace sim {
+
+template <typename F>
+word address_of(F* function) {
+    return reinterpret_cast<word>(function);
+}
+
+struct operation {
+    std::int32_t id;
+    const char* name;
+    word address;
+    word timed_address;    // the same operation between two clock readings (op_timing.h)
+    timing_target* timing; // where that entry puts what it measures
+};
+
+// A table's entry for the host operation `function`, named as the function is.
+#define SIM_OPERATION(id, function)                                                                \
+    ::sim::operation {                                                                             \
+        id, #function, ::sim::address_of(function),                                                \
+            ::sim::address_of(&::sim::timed_operation<function>::entry),                           \
+            &::sim::timed_operation<function>::target                                              \
+    }
+
+struct world;
+// What the host holds, for operations to act on.
+world& the_world();
+
+// A pointer as the record keeps it.
+inline std::int64_t address_value(const void* p) {
+    return static_cast<std::int64_t>(reinterpret_cast<word>(p));
+}
+
+// Adds a call to the host's record and returns `result`, for operations to end with.
+std::int64_t record(const char* name, std::initializer_list<std::int64_t> args,
+                    std::int64_t result = 0, std::string text = {});
+
+std::span<const operation> fixed_point_operations();
+std::span<const operation> text_operations();
+std::span<const operation> code_operations();
+std::span<const operation> view_operations();
+std::span<const operation> memory_operations();
+std::span<const operation> menu_operations();
+
+// Every implemented operation; an ID missing here gets a trap entry in the tables.
+const std::vector<operation>& all_operations();
+
+} // namespace sim

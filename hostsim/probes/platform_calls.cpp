@@ -1,0 +1,136 @@
+#include "platform_calls.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "import_hook.h"
+#include "model/operations.h"
+#include "model/simulator.h"
+
+namespace sim {
+
+namespace {
+
+platform_recorder* active = nullptr;
+
+// The module's own imports, kept while the stand-ins are in place.
+decltype(&LoadStringA) real_load_string;
+decltype(&CreateRectRgn) real_create_rect_rgn;
+decltype(&SelectObject) real_select_object;
+decltype(&DeleteObject) real_delete_object;
+decltype(&ExcludeClipRect) real_exclude_clip_rect;
+decltype(&SelectClipRgn) real_select_clip_rgn;
+
+std::int64_t handle_value(const void* h) {
+    return address_value(h);
+}
+
+void record_platform(const char* function, std::initializer_list<std::int64_t> args,
+                     std::int64_t result, std::string text = {}) {
+    host::current().log.add_platform(function, args, result, std::move(text));
+}
+
+int WINAPI load_string(HINSTANCE instance, UINT id, LPSTR buffer, int size) {
+    const int length = real_load_string(instance, id, buffer, size);
+    record_platform("LoadStringA", {id, size}, length,
+                    length > 0 ? std::string(buffer, static_cast<std::size_t>(length))
+                               : std::string());
+    return length;
+}
+
+HRGN WINAPI create_rect_rgn(int left, int top, int right, int bottom) {
+    const HRGN region = real_create_rect_rgn(left, top, right, bottom);
+    if (region && active)
+        active->created(region);
+    record_platform("CreateRectRgn", {left, top, right, bottom}, handle_value(region));
+    return region;
+}
+
+HGDIOBJ WINAPI select_object(HDC dc, HGDIOBJ object) {
+    const HGDIOBJ previous = real_select_object(dc, object);
+    record_platform("SelectObject", {handle_value(dc), handle_value(object)},
+                    handle_value(previous));
+    return previous;
+}
+
+BOOL WINAPI delete_object(HGDIOBJ object) {
+    const BOOL deleted = real_delete_object(object);
+    if (deleted && active)
+        active->deleted(object);
+    record_platform("DeleteObject", {handle_value(object)}, deleted);
+    return deleted;
+}
+
+int WINAPI exclude_clip_rect(HDC dc, int left, int top, int right, int bottom) {
+    const int kind = real_exclude_clip_rect(dc, left, top, right, bottom);
+    record_platform("ExcludeClipRect", {handle_value(dc), left, top, right, bottom}, kind);
+    return kind;
+}
+
+int WINAPI select_clip_rgn(HDC dc, HRGN region) {
+    const int kind = real_select_clip_rgn(dc, region);
+    record_platform("SelectClipRgn", {handle_value(dc), handle_value(region)}, kind);
+    return kind;
+}
+
+struct stand_in {
+    const char* dll;
+    const char* function;
+    void* replacement;
+    void** real;
+};
+
+const stand_in stand_ins[] = {
+    {"USER32.dll", "LoadStringA", reinterpret_cast<void*>(&load_string),
+     reinterpret_cast<void**>(&real_load_string)},
+    {"GDI32.dll", "CreateRectRgn", reinterpret_cast<void*>(&create_rect_rgn),
+     reinterpret_cast<void**>(&real_create_rect_rgn)},
+    {"GDI32.dll", "SelectObject", reinterpret_cast<void*>(&select_object),
+     reinterpret_cast<void**>(&real_select_object)},
+    {"GDI32.dll", "DeleteObject", reinterpret_cast<void*>(&delete_object),
+     reinterpret_cast<void**>(&real_delete_object)},
+    {"GDI32.dll", "ExcludeClipRect", reinterpret_cast<void*>(&exclude_clip_rect),
+     reinterpret_cast<void**>(&real_exclude_clip_rect)},
+    {"GDI32.dll", "SelectClipRgn", reinterpret_cast<void*>(&select_clip_rgn),
+     reinterpret_cast<void**>(&real_select_clip_rgn)},
+};
+
+} // namespace
+
+platform_recorder::platform_recorder(HMODULE module) : module_(module) {
+    active = this;
+    for (const stand_in& s : stand_ins) {
+        // A function the module does not import keeps the platform's own, for the stand-in to call
+        // should it be reached some other way.
+        void* original = hook_import(module, s.dll, s.function, s.replacement);
+        *s.real =
+            original ? original
+                     : reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA(s.dll), s.function));
+    }
+}
+
+platform_recorder::~platform_recorder() {
+    for (const stand_in& s : stand_ins)
+        hook_import(module_, s.dll, s.function, *s.real);
+    active = nullptr;
+}
+
+std::vector<std::string> platform_recorder::unrecorded_gdi_imports() const {
+    std::vector<std::string> out;
+    for (const std::string& name : imported_functions(module_, "GDI32.dll"))
+        if (std::none_of(std::begin(stand_ins), std::end(stand_ins),
+                         [&](const stand_in& s) { return name == s.function; }))
+            out.push_back(name);
+    return out;
+}
+
+void platform_recorder::created(HGDIOBJ object) {
+    live_.insert(object);
+    created_.push_back(object);
+}
+
+void platform_recorder::deleted(HGDIOBJ object) {
+    live_.erase(object);
+}
+
+} // namespace sim

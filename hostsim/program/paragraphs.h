@@ -1,0 +1,21 @@
+// Paragraphs of a story as the host's text has them: each ends with a break (11, 12 or 13), and
+// text after the last break is a paragraph of its own.
+#pragma once
+
+#include <cstdint>
+
+#include "model/story.h"
+
+namespace sim {
+
+constexpr bool is_host_break(unsigned char c) {
+    return c >= 11 && c <= 13;
+}
+
+std::int64_t count_breaks(const story& s, std::int32_t from, std::int32_t to);
+std::int64_t count_paragraphs(const story& s, std::int32_t from, std::int32_t to);
+
+// The position just after the n-th break from `from` on, or `to` when from..to holds fewer.
+std::int32_t after_breaks(const story& s, std::int32_t from, std::int32_t to, std::int64_t n);
+
+} // namespace sim

@@ -1,0 +1,344 @@
+#include "program.h"
+
+#include <windows.h>
+
+#include <psapi.h>
+
+#include <cstdio>
+#include <map>
+#include <new>
+#include <optional>
+
+#include "file_io.h"
+#include "model/op_timing.h"
+#include "model/session.h"
+#include "model/simulator.h"
+#include "model/unicode.h"
+#include "options.h"
+#include "order_check.h"
+#include "paragraphs.h"
+#include "probes/user_locale.h"
+#include "progress.h"
+#include "text_file.h"
+
+namespace sim {
+
+namespace {
+
+// The module's line table takes at most this many paragraphs in one sort.
+constexpr std::int64_t module_sort_limit = 30000;
+
+program_result fail(const std::string& message, int status) {
+    return {status, {}, "hostsim: " + message + "\n"};
+}
+
+std::string requests_report(const host& h) {
+    std::string out = "activation: stage one " + std::to_string(*h.stage_one_result);
+    if (h.stage_two_result)
+        out += ", stage two " + std::to_string(*h.stage_two_result);
+    out += "\ncallback tables requested: " + std::to_string(h.tables().size()) + "\n";
+    for (const served_table& t : h.tables())
+        out += "  " + code_name(t.request.code) + " count " + std::to_string(t.request.count) +
+               (t.entries ? "" : " (refused)") + "\n";
+    out += "event handlers registered:";
+    for (const handler_registration& r : h.handlers())
+        out += " " + std::to_string(r.event);
+    out += "\n";
+    const auto differences = h.request_differences();
+    for (const std::string& d : differences)
+        out += "request check: " + d + "\n";
+    out += std::string("request check: ") +
+           (differences.empty() ? "all requests as the host expects" : "DIFFERENCES") + "\n";
+    return out;
+}
+
+double milliseconds(std::uint64_t ticks) {
+    return 1000.0 * static_cast<double>(ticks) / ticks_per_second();
+}
+
+struct run_times {
+    std::uint64_t read = 0, sort = 0, host = 0, write = 0;
+};
+
+// The host calls of the record from `first` on, by operation, and where the time went.
+std::string stats_report(const host& h, std::size_t first, const run_times& t) {
+    std::map<std::string, int> counts;
+    const auto& calls = h.log.calls();
+    for (std::size_t i = first; i < calls.size(); ++i)
+        if (calls[i].is_host_operation())
+            ++counts[calls[i].operation];
+    std::string out = "host calls by operation:\n";
+    for (const auto& [op, n] : counts)
+        out += "  " + op + " " + std::to_string(n) + "\n";
+    PROCESS_MEMORY_COUNTERS memory{};
+    memory.cb = sizeof memory;
+    K32GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "lines moved: %d\n"
+                  "time: %.3f ms in the sort: %.3f ms in the module, %.3f ms in the host\n"
+                  "reading and converting the file: %.3f ms; converting and writing: %.3f ms\n"
+                  "peak memory: %.1f MB in the process, %.1f MB from the host's allocator\n",
+                  counts.count("do_command") ? counts["do_command"] / 2 : 0, milliseconds(t.sort),
+                  milliseconds(t.sort - t.host), milliseconds(t.host), milliseconds(t.read),
+                  milliseconds(t.write), static_cast<double>(memory.PeakWorkingSetSize) / 1e6,
+                  static_cast<double>(h.world.memory.peak_bytes()) / 1e6);
+    return out + text;
+}
+
+std::string cap_note(std::int64_t first_line, std::int64_t paragraphs) {
+    const std::int64_t left = paragraphs - module_sort_limit;
+    return "hostsim: the module sorts at most 30000 paragraphs at a time: it sorted lines " +
+           std::to_string(first_line) + " to " +
+           std::to_string(first_line + module_sort_limit - 1) + " and left the " +
+           std::to_string(left) + (left == 1 ? " line" : " lines") + " from line " +
+           std::to_string(first_line + module_sort_limit) + " on in place\n";
+}
+
+bool separators(const options& o, unsigned code_page, std::optional<number_format_record>& out,
+                std::string& error) {
+    if (!o.decimal)
+        return true;
+    char decimal = 0, thousands = 0;
+    for (auto [name, value, byte] : {std::tuple{"--decimal", *o.decimal, &decimal},
+                                     std::tuple{"--thousands", *o.thousands, &thousands}}) {
+        if (!to_host_character(value, code_page, *byte)) {
+            error = std::string(name) + " " + value + " (" + code_point_name(to_utf16(value), 0) +
+                    ") does not fit the host's code page " + std::to_string(code_page);
+            return false;
+        }
+    }
+    out = number_format_record{decimal, thousands};
+    return true;
+}
+
+// What the steps of a run share once the command line is read.
+struct run_setup {
+    const options& o;
+    const program_io& io;
+    user_locale locale;
+    std::optional<number_format_record> number_format;
+    int trouble = exit_trouble; // the status of a run that goes wrong
+};
+
+// The locale and the separators of the command line; false with a message when they are wrong.
+bool choose_locale(run_setup& run, std::string& error) {
+    return find_user_locale(run.o.locale, run.locale, error) &&
+           separators(run.o, run.locale.code_page, run.number_format, error);
+}
+
+// Loads the module into the host and gives it the run's locale.
+bool load_module(const run_setup& run, host& h, std::string& error) {
+    if (error = h.load(run.o.module); !error.empty())
+        return false;
+    if (give_module_locale(static_cast<HMODULE>(h.module_handle()), run.locale))
+        return true;
+    error = "--locale " + run.o.locale + ": " + run.o.module +
+            " compares no text through the platform, so it cannot be given a locale";
+    return false;
+}
+
+// --requests: activates the module and tells what it asked of the host.
+program_result report_requests(const run_setup& run, host& h) {
+    h.activate();
+    program_result r{h.request_differences().empty() && h.stage_two_result == 0u ? 0 : 1,
+                     requests_report(h),
+                     {}};
+    if (run.o.trace)
+        r.err = h.log.to_string();
+    return r;
+}
+
+// The input file, or standard input, as the host's story.
+bool read_story(const run_setup& run, story& text, file_format& format, std::string& error) {
+    const std::string name = run.o.input == "-" ? "standard input" : run.o.input;
+    std::string bytes;
+    const bool read = run.o.input != "-"  ? read_input(run.o.input, bytes, error)
+                      : run.io.read_input ? run.io.read_input(bytes, error)
+                                          : true;
+    if (!read)
+        return false;
+    if (!file_to_story(bytes, run.locale.code_page, text, format, error)) {
+        error = name + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+// The paragraphs to select: all of them, or those of --lines.
+struct paragraph_range {
+    std::int32_t from = 0, to = 0;
+    std::int64_t first_line = 1; // the line number of the paragraph at `from`
+    std::int64_t paragraphs = 0; // how many there are
+};
+
+bool choose_paragraphs(const options& o, const story& text, paragraph_range& out,
+                       std::string& error) {
+    const std::int32_t length = text.length();
+    out = {0, length, 1, 0};
+    if (!o.lines) {
+        out.paragraphs = count_paragraphs(text, 0, length);
+        return true;
+    }
+    const auto [a, b] = *o.lines;
+    const std::int64_t total = count_paragraphs(text, 0, length);
+    if (b > total) {
+        error = "--lines " + std::to_string(a) + "-" + std::to_string(b) +
+                ": the file has fewer paragraphs (" + std::to_string(total) + ")";
+        return false;
+    }
+    out.from = after_breaks(text, 0, length, a - 1);
+    out.to = after_breaks(text, out.from, length, b - a + 1);
+    out.first_line = a;
+    out.paragraphs = count_paragraphs(text, out.from, out.to);
+    return true;
+}
+
+// Uses the module's menu item, with a progress line for a long sort.
+void sort_selection(const run_setup& run, host& h, session& s, const paragraph_range& range) {
+    if (!run.io.progress) {
+        s.choose();
+        return;
+    }
+    progress_line line(run.io.progress, h.world.last_paste, range.from,
+                       after_breaks(s.box().text, range.from, range.to, module_sort_limit),
+                       std::min(range.paragraphs, module_sort_limit));
+    wall_clock every_second(std::chrono::seconds(1));
+    progress_clock& clock = run.io.progress_clock ? *run.io.progress_clock : every_second;
+    h.world.after_paste = [&clock] { clock.pasted(); };
+    clock.start([&line](std::int64_t seconds) { line.show(seconds); });
+    s.choose();
+    clock.stop();
+    h.world.after_paste = nullptr;
+    line.wipe();
+}
+
+// The sorted story to standard output or the -o file; false with the reason when it fails.
+bool write_story(const run_setup& run, const story& text, const file_format& format,
+                 program_result& r, std::string& error) {
+    const unsigned code_page = run.locale.code_page;
+    if (run.o.output.empty() || run.o.output == "-")
+        return story_to_file(text, code_page, format, [&](std::string_view part) {
+            if (run.io.write_output)
+                return run.io.write_output(part, error);
+            r.out += part;
+            return true;
+        });
+    replacing_file file(run.o.output);
+    const bool written = story_to_file(text, code_page, format,
+                                       [&](std::string_view part) { return file.write(part); }) &&
+                         file.commit();
+    error = file.error();
+    return written;
+}
+
+// The sort itself, timed for --stats, and its result written; the statistics count the calls
+// recorded from `first_call` on.
+program_result sort_and_write(const run_setup& run, host& h, session& s,
+                              const paragraph_range& range, const file_format& format,
+                              std::size_t first_call, run_times& times) {
+    program_result r;
+    const bool stats = run.o.stats;
+    if (stats)
+        reset_operation_times();
+    std::uint64_t t0 = stats ? ticks() : 0;
+    sort_selection(run, h, s, range);
+    if (stats) {
+        times.sort = ticks() - t0;
+        times.host = total_operation_ticks();
+        t0 = ticks();
+    }
+    std::string error;
+    const bool written = write_story(run, s.box().text, format, r, error);
+    if (!written)
+        r = fail(error, run.trouble);
+    if (stats)
+        times.write = ticks() - t0;
+    if (written && range.paragraphs > module_sort_limit)
+        r.err += cap_note(range.first_line, range.paragraphs);
+    if (stats)
+        r.err += stats_report(h, first_call, times);
+    return r;
+}
+
+// What the host caught the module doing, and the blocks it never gave back.
+void report_module_faults(const run_setup& run, const host& h, program_result& r) {
+    for (const std::string& f : h.world.module_faults)
+        r.err += "hostsim: the module did what the host does not allow: " + f + "\n";
+    for (const std::string& leak : h.world.memory.leaks())
+        r.err += "hostsim: " + leak + "\n";
+    if (!h.world.module_faults.empty() || !h.world.memory.leaks().empty())
+        r.status = run.trouble;
+    if (run.o.trace)
+        r.err = h.log.to_string() + r.err;
+}
+
+// Everything after the options: the host, the module, the text and the sort or the check.
+program_result run_with(run_setup& run) {
+    const options& o = run.o;
+    std::string error;
+    if (!choose_locale(run, error))
+        return fail(error, exit_usage);
+    host h;
+    h.time_operations = o.stats;
+    if (!load_module(run, h, error))
+        return fail(error, run.trouble);
+    session s(h);
+    if (o.requests)
+        return report_requests(run, h);
+
+    run_times times;
+    const std::uint64_t t0 = o.stats ? ticks() : 0;
+    story text;
+    file_format format;
+    if (!read_story(run, text, format, error))
+        return fail(error, run.trouble);
+    if (o.stats)
+        times.read = ticks() - t0;
+
+    h.world.number_format.record = run.number_format;
+    if (error = s.start(o.language); !error.empty())
+        return fail(error, run.trouble);
+    paragraph_range range;
+    if (!choose_paragraphs(o, text, range, error))
+        return fail(error, run.trouble);
+    s.open(std::move(text));
+    const std::size_t first_call = h.log.calls().size();
+    s.select(range.from, range.to);
+
+    program_result r;
+    if (!s.item_enabled())
+        r = fail("the menu item is disabled: the selection is empty, so there is nothing to sort",
+                 run.trouble);
+    else if (o.check)
+        r = check_order(
+            h, s,
+            {o.input, range.from, range.to, range.first_line, run.locale.code_page, !o.trace});
+    else
+        r = sort_and_write(run, h, s, range, format, first_call, times);
+    report_module_faults(run, h, r);
+    return r;
+}
+
+program_result run(const std::vector<std::string>& args, const program_io& io) {
+    options o;
+    if (const std::string error = parse_options(args, o); !error.empty()) {
+        if (error == "help")
+            return {0, usage, {}};
+        return fail(error + " (hostsim --help tells more)", exit_usage);
+    }
+    run_setup setup{o, io, {}, {}, o.check ? exit_check_trouble : exit_trouble};
+    return run_with(setup);
+}
+
+} // namespace
+
+program_result run_program(const std::vector<std::string>& args, const program_io& io) {
+    try {
+        return run(args, io);
+    } catch (const std::bad_alloc&) {
+        return fail("not enough memory (the host is a 32-bit program)", exit_trouble);
+    }
+}
+
+} // namespace sim

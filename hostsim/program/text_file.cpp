@@ -1,0 +1,248 @@
+#include "text_file.h"
+
+#include <windows.h>
+
+#include "model/unicode.h"
+
+namespace sim {
+
+namespace {
+
+constexpr std::string_view utf8_bom = "\xEF\xBB\xBF";
+// The file is converted a block of lines at a time: two conversion calls per block, and no
+// temporary larger than a few blocks however large the file.
+constexpr std::size_t block_size = 1 << 20;
+
+constexpr bool is_break_byte(unsigned char c) {
+    return c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// Where a block that starts at `from` ends: after a LF, or at least where no character and no
+// CR LF is cut in two.
+std::size_t block_end(std::string_view bytes, std::size_t from) {
+    if (bytes.size() - from <= block_size)
+        return bytes.size();
+    const std::size_t limit = from + block_size;
+    const std::size_t lf = bytes.rfind('\n', limit - 1);
+    if (lf != std::string_view::npos && lf >= from)
+        return lf + 1;
+    std::size_t end = limit;
+    while (end > from + 1 && ((static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80 ||
+                              (bytes[end] == '\n' && bytes[end - 1] == '\r')))
+        --end;
+    return end;
+}
+
+// The length of the line at the start of `bytes`, its ending included.
+std::size_t line_length(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (!is_break_byte(static_cast<unsigned char>(bytes[i])))
+            continue;
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            ++i;
+        return i + 1;
+    }
+    return bytes.size();
+}
+
+std::wstring utf16_strict(std::string_view utf8, bool& valid) {
+    const int n = static_cast<int>(utf8.size());
+    const int length =
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), n, nullptr, 0);
+    valid = length > 0 || utf8.empty();
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), n, wide.data(), length);
+    return wide;
+}
+
+// Each UTF-16 unit as one byte of the code page, or false when some character has no byte there.
+bool to_code_page(std::wstring_view wide, unsigned code_page, std::string& out) {
+    const int n = static_cast<int>(wide.size());
+    out.resize(wide.size());
+    if (wide.empty())
+        return true;
+    BOOL lossy = FALSE;
+    const int k = WideCharToMultiByte(code_page, WC_NO_BEST_FIT_CHARS, wide.data(), n, out.data(),
+                                      n, nullptr, &lossy);
+    return k == n && !lossy;
+}
+
+std::string line_message(std::int64_t line, const std::string& what) {
+    return "line " + std::to_string(line) + ": " + what;
+}
+
+// What is wrong with one line (its ending included), or an empty string.
+std::string line_problem(std::string_view line, unsigned code_page) {
+    if (line.find('\0') != std::string_view::npos)
+        return "the text holds a NUL byte";
+    bool valid = false;
+    const std::wstring wide = utf16_strict(line, valid);
+    if (!valid)
+        return "the text is not valid UTF-8";
+    std::string one;
+    for (std::size_t i = 0; i < wide.size(); ++i)
+        if (!to_code_page(wide.substr(i, 1), code_page, one))
+            return "character " + code_point_name(wide, i) + " does not fit the host's code page " +
+                   std::to_string(code_page);
+    return {};
+}
+
+// The message for a block that did not convert, naming its first bad line.
+std::string block_problem(std::string_view block, std::int64_t first_line, unsigned code_page) {
+    for (std::int64_t line = first_line; !block.empty(); ++line) {
+        const std::size_t n = line_length(block);
+        if (const std::string problem = line_problem(block.substr(0, n), code_page);
+            !problem.empty())
+            return line_message(line, problem);
+        block.remove_prefix(n);
+    }
+    return line_message(first_line, "the text does not convert");
+}
+
+std::string_view ending_bytes(char16_t code, const file_format& format) {
+    switch (static_cast<line_ending>(code)) {
+    case line_ending::lf:
+        return "\n";
+    case line_ending::crlf:
+        return "\r\n";
+    case line_ending::cr:
+        return "\r";
+    default:
+        return format.first_ending == line_ending::host_made
+                   ? "\n"
+                   : ending_bytes(static_cast<char16_t>(format.first_ending), format);
+    }
+}
+
+} // namespace
+
+bool file_to_story(std::string_view bytes, unsigned code_page, story& out, file_format& format,
+                   std::string& error) {
+    out = story();
+    format = {};
+    if (bytes.substr(0, 3) == utf8_bom) {
+        format.byte_order_mark = true;
+        bytes.remove_prefix(3);
+    } else if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") {
+        error = line_message(1, "the text is UTF-16 (it starts with a UTF-16 byte order mark); "
+                                "hostsim reads UTF-8");
+        return false;
+    }
+    bool ending_seen = false;
+    std::int64_t line = 1;
+    std::string ansi, text;
+    std::u16string codes;
+    for (std::size_t from = 0; from < bytes.size();) {
+        const std::size_t end = block_end(bytes, from);
+        const std::string_view block = bytes.substr(from, end - from);
+        bool valid = false;
+        const std::wstring wide = utf16_strict(block, valid);
+        if (!valid || !to_code_page(wide, code_page, ansi) ||
+            ansi.find('\0') != std::string::npos) {
+            error = block_problem(block, line, code_page);
+            return false;
+        }
+        text.clear();
+        codes.clear();
+        for (std::size_t i = 0; i < ansi.size();) {
+            std::size_t j = i;
+            while (j < ansi.size() && !is_break_byte(static_cast<unsigned char>(ansi[j])))
+                ++j;
+            text.append(ansi, i, j - i);
+            codes.append(j - i, u'\0');
+            if (j == ansi.size())
+                break;
+            ++line;
+            i = j + 1;
+            const char c = ansi[j];
+            if (c == '\v' || c == '\f') {
+                text += c;
+                codes += u'\0';
+                continue;
+            }
+            line_ending ending = line_ending::lf;
+            if (c == '\r' && i < ansi.size() && ansi[i] == '\n') {
+                ending = line_ending::crlf;
+                ++i;
+            } else if (c == '\r') {
+                ending = line_ending::cr;
+            }
+            if (!ending_seen)
+                format.first_ending = ending;
+            ending_seen = true;
+            text += '\r';
+            codes += static_cast<char16_t>(ending);
+        }
+        out.append(text, codes);
+        from = end;
+    }
+    return true;
+}
+
+bool story_to_file(const story& text, unsigned code_page, const file_format& format,
+                   const std::function<bool(std::string_view)>& emit) {
+    constexpr std::size_t emit_size = 1 << 20;
+    std::string out;
+    out.reserve(emit_size + 3 * 2 * 4096);
+    if (format.byte_order_mark)
+        out += utf8_bom;
+    std::wstring wide;
+    std::string utf8;
+    bool ok = true;
+    text.for_each_piece(0, text.length(), [&](std::string_view piece, std::u16string_view codes) {
+        if (!ok)
+            return;
+        // The breaks convert to themselves; the k-th CR of the UTF-8 is the k-th of the piece.
+        const int n = static_cast<int>(piece.size());
+        wide.resize(piece.size());
+        const int w = MultiByteToWideChar(code_page, 0, piece.data(), n, wide.data(), n);
+        utf8.resize(static_cast<std::size_t>(w) * 3);
+        const int u = WideCharToMultiByte(CP_UTF8, 0, wide.data(), w, utf8.data(),
+                                          static_cast<int>(utf8.size()), nullptr, nullptr);
+        std::size_t next_break = 0;
+        for (std::size_t i = 0; i < static_cast<std::size_t>(u);) {
+            const std::size_t cr = utf8.find('\r', i);
+            const std::size_t until = std::min(cr, static_cast<std::size_t>(u));
+            out.append(utf8, i, until - i);
+            if (until == static_cast<std::size_t>(u))
+                break;
+            next_break = piece.find('\r', next_break);
+            out += ending_bytes(codes[next_break++], format);
+            i = until + 1;
+        }
+        if (out.size() >= emit_size) {
+            ok = emit(out);
+            out.clear();
+        }
+    });
+    return ok && (out.empty() || emit(out));
+}
+
+std::string story_to_file(const story& text, unsigned code_page, const file_format& format) {
+    std::string out;
+    story_to_file(text, code_page, format, [&](std::string_view piece) {
+        out += piece;
+        return true;
+    });
+    return out;
+}
+
+std::string host_text_to_utf8(std::string_view text, unsigned code_page) {
+    const int n = static_cast<int>(text.size());
+    std::wstring wide(text.size(), L'\0');
+    wide.resize(static_cast<std::size_t>(
+        n ? MultiByteToWideChar(code_page, 0, text.data(), n, wide.data(), n) : 0));
+    return to_utf8(wide);
+}
+
+bool to_host_character(std::string_view utf8, unsigned code_page, char& out) {
+    bool valid = false;
+    const std::wstring wide = utf16_strict(utf8, valid);
+    std::string bytes;
+    if (!valid || wide.empty() || !to_code_page(wide, code_page, bytes) || bytes.size() != 1)
+        return false;
+    out = bytes[0];
+    return true;
+}
+
+} // namespace sim
