@@ -9,6 +9,7 @@ source "$(dirname "$0")/common.sh"
 cd "$root"
 ordalis_build
 ordalis_wineserver
+ordalis_list_tests
 summary=$(mktemp "${TMPDIR:-/tmp}/ordalis-test.XXXXXX")
 trap 'rm -f "$summary"' EXIT
 status=0
