@@ -17,6 +17,7 @@ esac
 cd "$root"
 ordalis_build
 ordalis_wineserver
+ordalis_list_tests
 
 processors=$(nproc) # the processors of this process's affinity mask, which its children share
 logs=$(mktemp -d "${TMPDIR:-/tmp}/ordalis-stress.XXXXXX")
