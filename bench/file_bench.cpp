@@ -4,7 +4,8 @@
 // takes the whole process's time, the phases the program reports with --stats (reading, the
 // module, the host, writing) and the process's peak memory, and shows per megabyte what reading
 // and writing cost, which must stay flat as the files grow. Prints a Markdown table and writes it
-// with a CSV into the folder given (default: the current one).
+// with a CSV into the folder given (default: the current one). With --front-end-inputs after the
+// folder, it only writes the files that scripts/bench.sh runs through the front end.
 #include <windows.h>
 
 #include <cstdio>
@@ -134,8 +135,23 @@ run_result measure(const std::string& folder, int megabytes) {
 
 } // namespace
 
+// The inputs of scripts/bench.sh's side-by-side runs of the main job, with and without the
+// front end: the first 300 paragraphs of the seeded text, and 100 MB of it.
+int write_front_end_inputs(const std::string& folder) {
+    std::string text = paragraphs(1 << 20, 17);
+    std::size_t end = 0;
+    for (int n = 0; n < 300; ++n)
+        end = text.find('\n', end) + 1;
+    text.resize(end);
+    std::ofstream(folder + "\\front_end_300.txt", std::ios::binary) << text;
+    std::ofstream(folder + "\\front_end_100mb.txt", std::ios::binary) << paragraphs(100 << 20, 17);
+    return 0;
+}
+
 int main(int argc, char** argv) {
     const std::string folder = argc > 1 ? argv[1] : ".";
+    if (argc > 2 && std::string(argv[2]) == "--front-end-inputs")
+        return write_front_end_inputs(folder);
     std::vector<run_result> results;
     for (const int megabytes : {1, 10, 100})
         results.push_back(measure(folder, megabytes));

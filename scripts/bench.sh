@@ -3,10 +3,12 @@
 # prints its Markdown report and writes results.md, results.csv and scaling.png (gnuplot) into
 # build/wine/bench-results. Exits non-zero when a goal is missed. ORDALIS_BENCH_ROUNDS and
 # ORDALIS_BENCH_ONLY go to the benchmark (bench/bench.cpp). Then the main job on large files
-# (file_results.md and .csv).
+# (file_results.md and .csv), and the main job through its front end beside the direct way
+# (front_end_results.md and .csv).
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
-ORDALIS_EXTRA_PACKAGES="gnuplot-nox" ordalis_build --target ordalis_bench ordalis_file_bench >/dev/null
+ORDALIS_EXTRA_PACKAGES="gnuplot-nox" ordalis_build --target ordalis_bench ordalis_file_bench \
+    ordalis_frontend >/dev/null
 ordalis_wineserver
 results=$build/bench-results
 mkdir -p "$results"
@@ -35,5 +37,47 @@ PLOT
 fi
 # The main job on files of 1, 10 and 100 MB: time and peak memory of the whole process.
 "$root/scripts/wine-run" "$build/bin/ordalis_file_bench.exe" "$results" || status=$?
-echo "bench: wrote $results/results.md, results.csv, scaling.png, file_results.md and file_results.csv"
+
+# The main job as a person starts it, on 300 paragraphs and on 100 MB: straight through wine-run
+# (the simulator reads and writes the files under Wine) and through the native front end (which
+# reads and writes them and hands the text over pipes), in interleaved rounds of the same run.
+# Goals: the front end within 10% of the direct time on 300 paragraphs and 20% on 100 MB.
+"$root/scripts/wine-run" "$build/bin/ordalis_file_bench.exe" "$results" --front-end-inputs
+rounds=${ORDALIS_BENCH_ROUNDS:-5}
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+elapsed_ms() { # runs the command, prints its wall time in milliseconds
+    local before after
+    before=$(date +%s%N)
+    "$@" >/dev/null 2>&1 || { echo "bench: failed: $*" >&2; return 1; }
+    after=$(date +%s%N)
+    echo $(((after - before) / 1000000))
+}
+table="| file | direct (wine-run hostsim.exe) | front end (ordalis-run) | front end / direct | goal |
+|---|---:|---:|---:|---:|"
+csv="file,direct_ms,front_end_ms,ratio,goal"
+for file in 300:1.10 100mb:1.20; do
+    name=${file%%:*} goal=${file##*:}
+    input=$results/front_end_$name.txt
+    direct=() front=()
+    for round in $(seq "$rounds"); do
+        direct+=("$(elapsed_ms "$root/scripts/wine-run" "$build/bin/hostsim.exe" --module \
+            "$build/bin/Ordalis.xnt" "$input" -o "$results/front_end_direct.out")") || status=1
+        front+=("$(elapsed_ms "$build/native/bin/ordalis-run" "$input" -o \
+            "$results/front_end_native.out")") || status=1
+    done
+    cmp -s "$results/front_end_direct.out" "$results/front_end_native.out" ||
+        { echo "bench: the two ways sorted $name differently" >&2; status=1; }
+    d=$(printf '%s\n' "${direct[@]}" | median) f=$(printf '%s\n' "${front[@]}" | median)
+    ratio=$(awk -v f="$f" -v d="$d" 'BEGIN { printf "%.3f", f / d }')
+    label=$([ "$name" = 300 ] && echo "300 paragraphs" || echo "100 MB")
+    table+=$'\n'"| $label | $d ms [$(printf '%s\n' "${direct[@]}" | sort -n | sed -n '1p;$p' | paste -sd-)] | $f ms [$(printf '%s\n' "${front[@]}" | sort -n | sed -n '1p;$p' | paste -sd-)] | $ratio | $goal |"
+    csv+=$'\n'"$name,$d,$f,$ratio,$goal"
+    awk -v r="$ratio" -v g="$goal" 'BEGIN { exit !(r <= g) }' ||
+        { echo "bench: the front end missed its goal on $label: $ratio > $goal" >&2; status=1; }
+done
+rm -f "$results"/front_end_*.txt "$results"/front_end_*.out
+printf '%s\n' "$table" | tee "$results/front_end_results.md"
+printf '%s\n' "$csv" >"$results/front_end_results.csv"
+echo "bench: wrote $results/results.md, results.csv, scaling.png, file_results.md, file_results.csv,"
+echo "       front_end_results.md and front_end_results.csv"
 exit $status

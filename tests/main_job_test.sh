@@ -1,14 +1,24 @@
 #!/usr/bin/env bash
-# The main job as a person runs it, through scripts/run.sh: several runs at once from folders of
-# their own, and writes that fail. main_job_test.sh CASE, with ORDALIS_BUILD_DIR the build folder.
-# Exit 77 means the case cannot be tried on this machine.
+# The main job as a person runs it: the built front end (native/bin/ordalis-run of the build
+# folder under test, which starts that folder's simulator and module), from folders of its own,
+# with the names, permissions, links, streams, signals and limits that Linux users give it.
+# main_job_test.sh CASE, with ORDALIS_BUILD_DIR the build folder; every case works in a private
+# temporary folder of its own, removed at the end. Exit 77 means the case cannot be tried here.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
-run=$root/scripts/run.sh
-work=${ORDALIS_BUILD_DIR:?}/main-job-test/$1
-rm -rf "$work"
-mkdir -p "$work"
+build=${ORDALIS_BUILD_DIR:?}
+run=$build/native/bin/ordalis-run
+[ -x "$run" ] || { echo "main_job_test.sh: $run is not built" >&2; exit 1; }
+export WINEPREFIX=$build/wineprefix
+name=$1
+work=$(mktemp -d "${TMPDIR:-/tmp}/main-job-$name.XXXXXX")
+cleanup() {
+    chattr -R -i "$work" 2>/dev/null
+    chmod -R u+rwx "$work" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
 failures=0
 
 fail() {
@@ -16,24 +26,36 @@ fail() {
     failures=$((failures + 1))
 }
 
-# expect_file NAME FILE EXPECTED_FILE
+# expect_file WHAT FILE EXPECTED_FILE
 expect_file() {
     cmp -s "$2" "$3" || fail "$1: $2 differs from $3"
 }
 
-# Nothing of a failed write may stay behind in FOLDER.
+# expect_text WHAT FILE TEXT: the file holds TEXT and a line break.
+expect_text() {
+    [ "$(cat "$2" 2>/dev/null)" = "$3" ] && [ -f "$2" ] || fail "$1: $2 holds '$(cat "$2" 2>/dev/null)', not '$3'"
+}
+
+# Nothing of a run may stay behind in FOLDER: no temporary file, whatever its name.
 expect_no_temporary() {
     if compgen -G "$1/.hostsim-*" >/dev/null; then
         fail "temporary files left in $1: $(ls -A "$1")"
     fi
 }
 
+# expect_status WHAT ACTUAL EXPECTED
+expect_status() {
+    [ "$2" = "$3" ] || fail "$1: exit $2, not $3"
+}
+
 examples=$root/examples
-case $1 in
+printf 'pear\napple\nfig\n' >"$work/in.txt"
+sorted=$'apple\nfig\npear'
+case $name in
 ConcurrentRuns)
-    # Eight runs at once, each from a folder of its own, reaching run.sh by different paths, with
-    # the input as a file, a relative name or standard input, and the output to a file or
-    # standard output.
+    # Eight runs at once, each from a folder of its own, reaching the front end by different
+    # paths, with the input as a file, a relative name or standard input, and the output to a
+    # file or standard output.
     names=(numbered_items prices accented_words numbered_items prices accented_words
         numbered_items prices)
     pids=()
@@ -45,7 +67,7 @@ ConcurrentRuns)
             cd "$folder" || exit 1
             case $((i % 4)) in
             0) "$run" --locale en-US in.txt >out.txt 2>err.txt ;;
-            1) "$run" --locale en-US "$folder/in.txt" -o out.txt 2>err.txt ;;
+            1) "$run" --locale=en-US "$folder/in.txt" -o out.txt 2>err.txt ;;
             2) "$run" --locale en-US - <in.txt >out.txt 2>err.txt ;;
             3) "$(realpath --relative-to=. "$run")" --locale en-US in.txt -o "$folder/out.txt" 2>err.txt ;;
             esac
@@ -63,26 +85,29 @@ ConcurrentRuns)
     ;;
 FullStandardOutput)
     "$run" "$examples/prices.txt" >/dev/full 2>"$work/err.txt"
-    status=$?
-    [ $status = 1 ] || fail "exit $status, not 1"
-    echo "hostsim: cannot write standard output: Disk full" >"$work/expected.txt"
-    expect_file "message" "$work/err.txt" "$work/expected.txt"
+    expect_status "full" $? 1
+    expect_text "message" "$work/err.txt" "hostsim: cannot write standard output: No space left on device"
+    ;;
+ClosedOutputPipe)
+    # A reader that stops early: far more output than a pipe holds, so a write must meet the
+    # closed pipe. The run ends quietly with 141, as sort does.
+    for n in $(seq 60000); do echo "line $n"; done >"$work/big.txt"
+    "$run" "$work/big.txt" 2>"$work/err.txt" | head -c 1 >/dev/null
+    expect_status "closed pipe" "${PIPESTATUS[0]}" 141
+    [ -s "$work/err.txt" ] && fail "closed pipe: $(cat "$work/err.txt")"
     ;;
 FileSizeLimit)
     # A file system that fills up: the file size limit stops the write at 64 KB.
     for n in $(seq 20000); do echo "line $n of a file that does not fit"; done >"$work/big.txt"
     echo kept >"$work/target.txt"
-    "$run" --requests >/dev/null # builds and starts the Wine server outside the limit
-    source "$root/scripts/common.sh"
+    "$run" --requests >/dev/null # starts the Wine server outside the limit
     (
         ulimit -f 64
-        trap '' XFSZ
-        cd "$work" && "$root/scripts/wine-run" "$build/bin/hostsim.exe" big.txt -o target.txt
+        cd "$work" && "$run" big.txt -o target.txt
     ) 2>"$work/err.txt"
-    status=$?
-    [ $status = 1 ] || fail "exit $status, not 1"
-    grep -q "^hostsim: cannot write target.txt: " "$work/err.txt" || fail "message: $(cat "$work/err.txt")"
-    [ "$(cat "$work/target.txt")" = kept ] || fail "the target changed"
+    expect_status "limit" $? 1
+    expect_text "message" "$work/err.txt" "hostsim: cannot write target.txt: File too large"
+    expect_text "target" "$work/target.txt" kept
     expect_no_temporary "$work"
     ;;
 UnwritableFolder)
@@ -91,18 +116,339 @@ UnwritableFolder)
     mkdir -p "$folder"
     echo kept >"$folder/target.txt"
     chattr +i "$folder" 2>/dev/null || { echo "chattr +i does not work here" >&2; exit 77; }
-    trap 'chattr -i "$folder"' EXIT
     "$run" "$examples/prices.txt" -o "$folder/target.txt" 2>"$work/err.txt"
-    status=$?
-    [ $status = 1 ] || fail "exit $status, not 1"
-    grep -q "^hostsim: cannot write $folder/target.txt: " "$work/err.txt" || fail "message: $(cat "$work/err.txt")"
-    [ "$(cat "$folder/target.txt")" = kept ] || fail "the target changed"
+    expect_status "immutable" $? 1
+    expect_text "message" "$work/err.txt" "hostsim: cannot write $folder/target.txt: Operation not permitted"
+    expect_text "target" "$folder/target.txt" kept
     expect_no_temporary "$folder"
     ;;
+ExactNames)
+    # Each name is a file of its own, read and written by exactly its bytes: case apart, every
+    # character Linux allows, names that are not UTF-8, names Windows reads as devices or drives.
+    names=(a.txt A.txt 'why?.txt' 'a*b.txt' 'x|y' '"q".txt' '<a>' $'tab\there' $'new\nline'
+        'back\slash' '9:30 meeting.txt' $'caf\xe9.txt' nul.txt 'com1.txt' ' lead' 'trail.'
+        '-dash.txt')
+    folder=$work/names
+    mkdir -p "$folder"
+    for i in "${!names[@]}"; do
+        printf 'b %s\na %s\n' $i $i >"$folder/${names[$i]}"
+    done
+    for i in "${!names[@]}"; do
+        n=${names[$i]}
+        (cd "$folder" && "$run" -o "$n" -- "$n") 2>"$work/err.txt"
+        expect_status "$n" $? 0
+        [ -s "$work/err.txt" ] && fail "$n: $(cat "$work/err.txt")"
+        printf 'a %s\nb %s\n' $i $i >"$work/expected.txt"
+        expect_file "$n" "$folder/$n" "$work/expected.txt"
+    done
+    [ "$(find "$folder" -mindepth 1 -printf x | wc -c)" = ${#names[@]} ] ||
+        fail "the folder holds $(ls -A "$folder")"
+    # One name only: a case-folded twin is another file, refused when missing.
+    mkdir -p "$work/case"
+    echo text >"$work/case/README.txt"
+    (cd "$work/case" && "$run" Readme.txt) >/dev/null 2>"$work/err.txt"
+    expect_status "Readme.txt" $? 1
+    expect_text "Readme.txt" "$work/err.txt" "hostsim: cannot read Readme.txt: No such file or directory"
+    # A name outside UTF-8 in messages, whatever the locale.
+    printf 'a\n\xff\n' >"$work/bad"$'\xe9'".txt"
+    (cd "$work" && LC_ALL=C "$run" "bad"$'\xe9'".txt") 2>"$work/err.txt" >/dev/null
+    expect_status "not UTF-8" $? 1
+    expect_text "message" "$work/err.txt" 'hostsim: bad\xe9.txt: line 2: the text is not valid UTF-8'
+    # Names the kernel resolves: a doubled slash, and .. after a linked folder (the link's
+    # target's parent, as cat reads it).
+    mkdir -p "$work/real/inner" "$work/other"
+    printf 'y\nx\n' >"$work/real/in.txt"
+    printf 'wrong\n' >"$work/other/in.txt"
+    ln -s "$work/real/inner" "$work/other/lnk"
+    "$run" "/$work/other/lnk/../in.txt" >"$work/out.txt"
+    expect_text "linked folder" "$work/out.txt" $'x\ny'
+    ;;
+Folders)
+    # The current folder as the shell has it: longer than Windows paths go, deleted, or inside
+    # the Wine prefix.
+    long=$work
+    for i in $(seq 12); do long=$long/folder-with-a-long-name-$i; done
+    mkdir -p "$long"
+    cp "$work/in.txt" "$long/in.txt"
+    (cd "$long" && "$run" in.txt -o out.txt) 2>"$work/err.txt"
+    expect_status "long folder" $? 0
+    expect_text "long folder" "$long/out.txt" "$sorted"
+    mkdir -p "$work/gone"
+    (cd "$work/gone" && rmdir "$work/gone" && "$run" - <"$work/in.txt" >"$work/out.txt") 2>"$work/err.txt"
+    expect_status "deleted folder" $? 0
+    expect_text "deleted folder" "$work/out.txt" "$sorted"
+    (cd "$WINEPREFIX" && "$run" "$work/in.txt" >"$work/out.txt") 2>"$work/err.txt"
+    expect_status "prefix folder" $? 0
+    expect_text "prefix folder" "$work/out.txt" "$sorted"
+    ;;
+KeptAttributes)
+    # A replaced file keeps its mode, owner and group, links stay links, a new file gets the
+    # umask's mode, and a read-only target is refused and kept.
+    cd "$work" || exit 1
+    check_mode() { # WHAT FILE MODE OWNER
+        [ "$(stat -c '%a %u:%g %F' "$2")" = "$3 $4 regular file" ] ||
+            fail "$1: $(stat -c '%a %u:%g %F' "$2"), not $3 $4"
+    }
+    me="$(id -u):$(id -g)"
+    # mode  owner        umask
+    while read -r mode owner mask; do
+        rm -f t.txt
+        printf 'b\na\n' >t.txt
+        [ "$owner" = me ] && owner=$me
+        chown "$owner" t.txt || { echo "chown $owner does not work here" >&2; exit 77; }
+        chmod "$mode" t.txt # after chown, which clears the set-group-ID bit
+        (umask "$mask" && "$run" t.txt -o t.txt) 2>err.txt
+        expect_status "mode $mode" $? 0
+        [ -s err.txt ] && fail "mode $mode: $(cat err.txt)"
+        expect_text "mode $mode" t.txt $'a\nb'
+        check_mode "mode $mode, owner $owner" t.txt "$mode" "$owner"
+    done <<'TABLE'
+600  me           022
+640  me           077
+755  me           000
+2755 me           022
+600  12345:12345  022
+664  12345:54321  077
+TABLE
+    # New files: 0666 less the umask.
+    for mask in 077 002 022; do
+        rm -f new.txt
+        (umask $mask && "$run" in.txt -o new.txt)
+        check_mode "umask $mask" new.txt "$(printf '%o' $((0666 & ~8#$mask)))" "$me"
+    done
+    # Links are written through: the file they lead to is replaced, each link stays.
+    mkdir -p elsewhere
+    printf 'd\nc\n' >elsewhere/target.txt
+    chmod 640 elsewhere/target.txt
+    ln -s elsewhere/target.txt relative-link
+    ln -s "$work/relative-link" absolute-link
+    ln -s elsewhere/new.txt dangling-link
+    for link in relative-link absolute-link; do
+        printf 'd\nc\n' >elsewhere/target.txt
+        "$run" "$link" -o "$link" 2>err.txt
+        expect_status "$link" $? 0
+        [ -L "$link" ] || fail "$link is no longer a link"
+        expect_text "$link" elsewhere/target.txt $'c\nd'
+        check_mode "$link" elsewhere/target.txt 640 "$me"
+    done
+    "$run" in.txt -o dangling-link
+    [ -L dangling-link ] || fail "dangling-link is no longer a link"
+    expect_text "dangling-link" elsewhere/new.txt "$sorted"
+    # A read-only target is refused and stays.
+    printf 'b\na\n' >ro.txt
+    chmod 444 ro.txt
+    "$run" in.txt -o ro.txt 2>err.txt
+    expect_status "read-only" $? 1
+    expect_text "read-only" err.txt "hostsim: cannot write ro.txt: Permission denied"
+    expect_text "read-only" ro.txt $'b\na'
+    expect_no_temporary "$work"
+    expect_no_temporary "$work/elsewhere"
+    ;;
+Streams)
+    # Every way a shell gives a stream reads what it gave.
+    cd "$work" || exit 1
+    mkfifo fifo
+    while read -r how; do
+        case $how in
+        substitution) "$run" <(cat in.txt) ;;
+        dev-stdin-pipe) cat in.txt | "$run" /dev/stdin ;;
+        dev-stdin-file) "$run" /dev/stdin <in.txt ;;
+        dash-pipe) cat in.txt | "$run" - ;;
+        nothing-file) "$run" <in.txt ;;
+        dev-fd) "$run" /dev/fd/3 3<in.txt ;;
+        fifo) cat in.txt >fifo & "$run" fifo ;;
+        out-dev-stdout) "$run" in.txt -o /dev/stdout ;;
+        out-dash) "$run" in.txt -o - ;;
+        esac >out.txt 2>err.txt
+        expect_status "$how" $? 0
+        [ -s err.txt ] && fail "$how: $(cat err.txt)"
+        expect_text "$how" out.txt "$sorted"
+    done <<'TABLE'
+substitution
+dev-stdin-pipe
+dev-stdin-file
+dash-pipe
+nothing-file
+dev-fd
+fifo
+out-dev-stdout
+out-dash
+TABLE
+    wait
+    # A closed standard stream is one that fails, as it would for sort.
+    "$run" in.txt >&- 2>err.txt
+    expect_status "closed output" $? 1
+    expect_text "closed output" err.txt "hostsim: cannot write standard output: Bad file descriptor"
+    "$run" <&- >out.txt 2>err.txt
+    expect_status "closed input" $? 1
+    expect_text "closed input" err.txt "hostsim: cannot read standard input: Bad file descriptor"
+    # A file written in place when it is no regular file.
+    "$run" in.txt -o /dev/null 2>err.txt
+    expect_status "/dev/null" $? 0
+    [ -c /dev/null ] || fail "/dev/null is no longer a device"
+    ;;
+StopSignals)
+    # SIGINT, SIGTERM and SIGHUP during a run: the simulator is stopped, the new file removed,
+    # the target untouched, and the run exits 128 + the signal. No timing: the input comes from
+    # a FIFO that this test holds open, so the run cannot end by itself; writing more into it
+    # than the pipes between hold proves the simulator has started and is reading it.
+    cd "$work" || exit 1
+    for n in $(seq 200000); do echo "paragraph $n of a long file to sort"; done >big.txt
+    mkfifo fifo
+    for signal in INT TERM HUP; do
+        echo kept >target.txt
+        "$run" fifo -o target.txt 2>err.txt &
+        pid=$!
+        exec 3>fifo
+        cat big.txt >&3 # returns once the front end and the simulator took most of it
+        compgen -G ".hostsim-*" >/dev/null || fail "$signal: no new file while the run goes on"
+        children=$(cat /proc/$pid/task/*/children)
+        [ -n "$children" ] || fail "$signal: no simulator running"
+        kill -s $signal $pid
+        wait $pid
+        status=$?
+        exec 3>&-
+        expect_status "$signal" $status $((128 + $(kill -l $signal)))
+        for child in $children; do
+            [ -e /proc/$child ] && fail "$signal: the simulator $child still runs"
+        done
+        [ -s err.txt ] && fail "$signal: $(cat err.txt)"
+        expect_text "$signal" target.txt kept
+        expect_no_temporary "$work"
+    done
+    ;;
+Temporaries)
+    # The new file is flushed before it takes the target's name, and a file left by an earlier
+    # run under the very name a run would choose does not stop it and is not touched. With
+    # getrandom refused, the names come in a fixed order, so the first one is known.
+    command -v strace >/dev/null || { echo "strace is not installed" >&2; exit 77; }
+    cd "$work" || exit 1
+    traced() { # strace's log of the front end alone into trace.txt
+        strace -o trace.txt -e trace=openat,fsync,rename,renameat,renameat2,getrandom \
+            -e inject=getrandom:error=ENOSYS "$run" "$@"
+    }
+    traced in.txt -o out.txt 2>err.txt
+    expect_status "traced" $? 0
+    expect_text "traced" out.txt "$sorted"
+    first=$(grep -o '"\.hostsim-[^"]*"' trace.txt | head -1 | tr -d '"')
+    [ -n "$first" ] || fail "no new file in the trace: $(cat trace.txt)"
+    fd=$(grep "openat(.*\"$first\".*O_EXCL.* = [0-9]" trace.txt | sed 's/.* = //')
+    [ -n "$fd" ] || fail "$first was not made with O_EXCL: $(grep hostsim trace.txt)"
+    grep -A1000 "\"$first\".* = $fd" trace.txt | grep -B1000 "rename.*\"$first\"" |
+        grep -q "^fsync($fd)" || fail "no fsync($fd) between making $first and renaming it"
+    echo stale >"$first"
+    traced in.txt -o out.txt 2>err.txt
+    expect_status "stale" $? 0
+    [ -s err.txt ] && fail "stale: $(cat err.txt)"
+    expect_text "stale" out.txt "$sorted"
+    expect_text "stale" "$first" stale
+    rm -f "$first"
+    expect_no_temporary "$work"
+    ;;
+WineServers)
+    # Callers with different TMPDIRs share the prefix's one Wine server: none starts a server
+    # of its own under its TMPDIR.
+    cd "$work" || exit 1
+    mkdir -p tmp1 tmp2
+    TMPDIR=$work/tmp1 "$run" in.txt >out1.txt
+    TMPDIR=$work/tmp2 "$run" in.txt >out2.txt
+    expect_text "tmp1" out1.txt "$sorted"
+    expect_text "tmp2" out2.txt "$sorted"
+    [ -z "$(ls -A tmp1 tmp2 | grep -v :)" ] || fail "Wine made files under a caller's TMPDIR: $(ls -AR tmp1 tmp2)"
+    ;;
+Options)
+    # The front end takes the files' options and passes every other one on, in either form.
+    cd "$work" || exit 1
+    printf 'd\nc\nb\na\n' >four.txt
+    printf 'zebra\n\xc3\xa4pple\n' >words.txt
+    # status  expected output (\n for line breaks)  arguments
+    while IFS='|' read -r status expected args; do
+        eval "set -- $args"
+        "$run" "$@" >out.txt 2>err.txt
+        expect_status "$args" $? "$status"
+        [ "$(cat out.txt)" = "$(printf "$expected")" ] || fail "$args: '$(cat out.txt)'"
+        [ "$status" = 0 ] && [ -s err.txt ] && fail "$args: $(cat err.txt)"
+    done <<'TABLE'
+0|d\nb\nc\na|--lines=2-3 four.txt
+0|d\nb\nc\na|four.txt --lines 2-3
+0|zebra\n\xc3\xa4pple|--locale=sv-SE words.txt
+0|\xc3\xa4pple\nzebra|words.txt --locale en-US
+0|a\nb\nc\nd|-o - four.txt
+0|a\nb\nc\nd|-o- four.txt
+2||four.txt --lines
+2||four.txt -o
+2||--lines=x four.txt
+2||four.txt words.txt
+2||--check -o out2.txt four.txt
+1||--check four.txt
+2||--check missing.txt
+1||missing.txt
+TABLE
+    "$run" four.txt words.txt 2>err.txt
+    expect_text "two files" err.txt "hostsim: only one input file, please (got four.txt and words.txt) (hostsim --help tells more)"
+    "$run" --check four.txt 2>err.txt
+    expect_text "check" err.txt "hostsim: four.txt:2: disorder: c"
+    "$run" -o four.txt -- -dash 2>err.txt
+    expect_text "dash" err.txt "hostsim: cannot read -dash: No such file or directory"
+    expect_text "dash" four.txt $'d\nc\nb\na'
+    [ -e out2.txt ] && fail "--check with -o made out2.txt"
+    expect_no_temporary "$work"
+    ;;
+SameAsTheSimulator)
+    # The awkward texts that the simulator keeps byte for byte, its refusals and its notes come
+    # out of the front end exactly as out of the simulator run on the file itself: the same
+    # standard output, standard error and status.
+    cd "$work" || exit 1
+    for n in $(seq 30003 -1 1); do echo "p $n"; done >many.txt
+    while IFS='|' read -r what options text; do
+        case $what in
+        many) cp many.txt in.txt ;;
+        *) printf "$text" >in.txt ;;
+        esac
+        eval "set -- $options"
+        "$root/scripts/wine-run" "$build/bin/hostsim.exe" --module "$build/bin/Ordalis.xnt" "$@" \
+            in.txt >direct.out 2>direct.err
+        direct=$?
+        "$run" "$@" in.txt >front.out 2>front.err
+        expect_status "$what" $? $direct
+        expect_file "$what: standard output" front.out direct.out
+        expect_file "$what: standard error" front.err direct.err
+    done <<'TABLE'
+bom||\xef\xbb\xbfpear\napple\n
+crlf||pear\r\napple\r\nfig\r\n
+lone-cr||pear\rapple\rfig\r
+mixed||pear\r\napple\nfig\r
+no-final||pear\napple
+breaks||b\fa\vc\n
+accents|--locale sv-SE|zebra\n\xc3\xa4pple\n
+lines|--lines 2-3|d\nc\nb\na\n
+numbers|--decimal , --thousands .|2,5\n2,10\n1.000\n
+many||
+nul||a\n\0b\n
+not-utf8||a\n\xff\n
+utf16||\xff\xfea\0\n\0
+empty||
+check|--check|b\na\n
+check-sorted|--check|a\nb\n
+stats-free|--lines 5-9|a\nb\n
+TABLE
+    ;;
+Terminal)
+    # On a terminal every byte is the front end's: lines longer than the terminal stay whole.
+    command -v script >/dev/null || { echo "script is not installed" >&2; exit 77; }
+    cd "$work" || exit 1
+    long=$(printf 'x%.0s' $(seq 200))
+    printf 'b %s\na %s\n' "$long" "$long" >wide.txt
+    printf 'a %s\nb %s\n' "$long" "$long" >expected.txt
+    COLUMNS=80 script -qec "stty cols 80; '$run' wide.txt" /dev/null </dev/null >raw.txt
+    expect_status "terminal" $? 0
+    tr -d '\r' <raw.txt >out.txt
+    expect_file "terminal" out.txt expected.txt
+    ;;
 *)
-    echo "main_job_test.sh: no case $1" >&2
+    echo "main_job_test.sh: no case $name" >&2
     exit 2
     ;;
 esac
-[ $failures = 0 ] && echo "$1: passed"
+[ $failures = 0 ] && echo "$name: passed"
 exit $((failures > 0))

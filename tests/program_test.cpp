@@ -70,6 +70,95 @@ TEST_F(Program, SortsOnlyTheChosenParagraphs) {
     EXPECT_EQ(run({"--lines", "3-4", input}).out, "d\nc\na\nb\n");
 }
 
+// Every option with a value also takes it after '=', as GNU tools do: each spelling sorts as its
+// two-argument form.
+TEST_F(Program, TakesOptionValuesAfterAnEqualsSign) {
+    const std::string input = file("joined.txt", "d\n2,5\n\xc3\xa4 b\n2,10\nz\n");
+    const std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> forms = {
+        {{"--lines=2-4"}, {"--lines", "2-4"}},
+        {{"--locale=sv-SE"}, {"--locale", "sv-SE"}},
+        {{"--decimal=,", "--thousands=."}, {"--decimal", ",", "--thousands", "."}},
+        {{"--language=3", "--lines=1-2"}, {"--language", "3", "--lines", "1-2"}},
+        {{"--decimal==", "--thousands=."}, {"--decimal", "=", "--thousands", "."}},
+        {{"--input-name=in.txt", "--check"}, {"--check"}},
+    };
+    for (const auto& [joined, apart] : forms) {
+        std::vector<std::string> a = joined, b = apart;
+        a.push_back(input);
+        b.push_back(input);
+        const sim::program_result x = run(a), y = run(b);
+        EXPECT_EQ(x.status, y.status) << joined[0];
+        EXPECT_EQ(x.out, y.out) << joined[0];
+        EXPECT_EQ(x.err, y.err) << joined[0];
+    }
+    EXPECT_EQ(run({"--lines=2-3", file("four.txt", "d\nc\nb\na\n")}).out, "d\nb\nc\na\n");
+}
+
+// Text that a front end read from a file comes on standard input with the file's name, which
+// every message about the text gives.
+TEST_F(Program, NamesStandardInputAsTold) {
+    sim::program_io io;
+    std::string text = "b\na\n";
+    io.read_input = [&](std::string& bytes, std::string&) {
+        bytes = text;
+        return true;
+    };
+    EXPECT_EQ(sim::run_program({"--input-name", "why?.txt", "--check", "-"}, io).err,
+              "hostsim: why?.txt:2: disorder: a\n");
+    text = "a\n\xff\n";
+    EXPECT_EQ(sim::run_program({"--input-name=x y.txt"}, io).err,
+              "hostsim: x y.txt: line 2: the text is not valid UTF-8\n");
+    EXPECT_EQ(sim::run_program({}, io).err,
+              "hostsim: standard input: line 2: the text is not valid UTF-8\n");
+}
+
+// Ticks the progress line as the sort starts and after chosen pastes, on the module's thread, so
+// that the lines are known exactly however fast the sort and however busy the machine. Each tick
+// counts as one second more.
+class paste_clock final : public sim::progress_clock {
+public:
+    explicit paste_clock(std::set<int> ticks) : ticks_(std::move(ticks)) {}
+    void start(tick_function tick) override {
+        tick_ = std::move(tick);
+        tick_(seconds_++);
+    }
+    void pasted() override {
+        if (tick_ && ticks_.count(++pastes_))
+            tick_(seconds_++);
+    }
+    void stop() override { tick_ = nullptr; }
+    int pastes() const { return pastes_; }
+
+private:
+    std::set<int> ticks_;
+    tick_function tick_;
+    int pastes_ = 0, seconds_ = 0;
+};
+
+// Standard error that is no terminal gets no progress line unless --progress asks for one.
+TEST_F(Program, ShowsNoProgressOnAPipeUnlessAsked) {
+    std::string text;
+    for (int n = 3000; n > 0; --n)
+        text += "n " + std::to_string(n) + "\n";
+    const std::string input = file("pipe.txt", text);
+    for (const bool asked : {false, true}) {
+        SCOPED_TRACE(asked ? "--progress" : "no --progress");
+        paste_clock clock({1, 1000});
+        sim::program_io io;
+        io.progress_clock = &clock;
+        io.progress_only_when_asked = true;
+        int lines = 0;
+        io.progress = [&](std::string_view) { ++lines; };
+        std::vector<std::string> args = {input};
+        if (asked)
+            args.insert(args.begin(), "--progress");
+        const sim::program_result r = sim::run_program(args, io);
+        EXPECT_EQ(r.status, 0) << r.err;
+        // Three ticks and the wipe when asked.
+        EXPECT_EQ(lines, asked ? 4 : 0);
+    }
+}
+
 TEST_F(Program, WritesTheOutputFile) {
     const std::string output = own_file("out.txt");
     const sim::program_result r = run({"-o", output, file("in.txt", "b\na\n")});
@@ -118,29 +207,6 @@ TEST_F(Program, TellsWhyStandardOutputFailed) {
     EXPECT_EQ(r.status, sim::exit_trouble);
     EXPECT_EQ(r.err, "hostsim: cannot write standard output: Disk full\n");
 }
-
-// Ticks the progress line as the sort starts and after chosen pastes, on the module's thread, so
-// that the lines are known exactly however fast the sort and however busy the machine. Each tick
-// counts as one second more.
-class paste_clock final : public sim::progress_clock {
-public:
-    explicit paste_clock(std::set<int> ticks) : ticks_(std::move(ticks)) {}
-    void start(tick_function tick) override {
-        tick_ = std::move(tick);
-        tick_(seconds_++);
-    }
-    void pasted() override {
-        if (tick_ && ticks_.count(++pastes_))
-            tick_(seconds_++);
-    }
-    void stop() override { tick_ = nullptr; }
-    int pastes() const { return pastes_; }
-
-private:
-    std::set<int> ticks_;
-    tick_function tick_;
-    int pastes_ = 0, seconds_ = 0;
-};
 
 // The line tells what the sort is doing at each tick: ordering until the first paste, then how
 // far the pastes have come through the text; the last line is wiped.
@@ -282,6 +348,13 @@ INSTANTIATE_TEST_SUITE_P(
         bad_option{"UnknownLocale",
                    {"--locale", "qq-QQ"},
                    "--locale qq-QQ: not a locale that Windows knows (try a name like sv-SE)"},
+        bad_option{"FlagWithAValue",
+                   {"--check=yes"},
+                   "option --check takes no value (hostsim --help tells more)"},
+        bad_option{"UnknownWithAValue",
+                   {"--colour=always"},
+                   "unknown option --colour=always (hostsim --help tells more)"},
+        bad_option{"JoinedEmptyLines", {"--lines="}, lines_message.c_str()},
         bad_option{"CheckWithOutput",
                    {"--check", "-o", "x.txt"},
                    "--check writes no text: leave out -o (hostsim --help tells more)"}),

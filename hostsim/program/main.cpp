@@ -27,11 +27,11 @@ int wmain(int argc, wchar_t** argv) {
     io.write_output = [](std::string_view bytes, std::string& error) {
         return sim::write_standard(STD_OUTPUT_HANDLE, bytes, error);
     };
-    if (is_terminal(STD_ERROR_HANDLE))
-        io.progress = [](std::string_view line) {
-            std::string ignored;
-            sim::write_standard(STD_ERROR_HANDLE, line, ignored);
-        };
+    io.progress = [](std::string_view line) {
+        std::string ignored;
+        sim::write_standard(STD_ERROR_HANDLE, line, ignored);
+    };
+    io.progress_only_when_asked = !is_terminal(STD_ERROR_HANDLE);
     sim::program_result r = sim::run_program(args, io);
     std::string error;
     if (!r.out.empty() && !sim::write_standard(STD_OUTPUT_HANDLE, r.out, error)) {

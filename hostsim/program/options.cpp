@@ -26,7 +26,12 @@ const char usage[] =
     "  --trace             print every host call to standard error\n"
     "  --stats             print host calls by operation, lines moved, the module's and the\n"
     "                      host's time and the peak memory to standard error\n"
-    "  --requests          only activate the module and report its tables and handlers\n";
+    "  --requests          only activate the module and report its tables and handlers\n"
+    "  --input-name NAME   the name that messages give to standard input (default: standard\n"
+    "                      input, and - in --check's)\n"
+    "  --progress          show the progress of a long sort on standard error even when it is\n"
+    "                      not a terminal\n"
+    "An option's value may also follow it after '=', as in --lines=2-5.\n";
 
 namespace {
 
@@ -66,23 +71,36 @@ std::string parse_options(const std::vector<std::string>& args, options& o) {
     const std::pair<const char*, bool options::*> flags[] = {{"--trace", &options::trace},
                                                              {"--stats", &options::stats},
                                                              {"--requests", &options::requests},
-                                                             {"--check", &options::check}};
+                                                             {"--check", &options::check},
+                                                             {"--progress", &options::progress}};
     const std::pair<const char*, std::string options::*> texts[] = {
-        {"--module", &options::module}, {"-o", &options::output}, {"--locale", &options::locale}};
-    static const char* const with_value[] = {"--module",    "-o",         "--lines", "--decimal",
-                                             "--thousands", "--language", "--locale"};
+        {"--module", &options::module},
+        {"-o", &options::output},
+        {"--locale", &options::locale},
+        {"--input-name", &options::input_name}};
+    static const char* const with_value[] = {"--module",  "-o",          "--lines",
+                                             "--decimal", "--thousands", "--language",
+                                             "--locale",  "--input-name"};
     bool only_files = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        const bool is_option = !only_files && a.size() > 1 && a[0] == '-';
+        const bool is_option = !only_files && args[i].size() > 1 && args[i][0] == '-';
+        // --name=value, as GNU tools take it, is --name value.
+        const std::size_t equals = args[i].find('=');
+        const bool joined = is_option && args[i].starts_with("--") && equals != std::string::npos;
+        const std::string a = joined ? args[i].substr(0, equals) : args[i];
         bool takes_value = false;
         for (const char* name : with_value)
             takes_value = takes_value || (is_option && a == name);
-        if (takes_value && i + 1 == args.size())
-            return "option " + a + " needs a value";
-        const std::string value = takes_value ? args[++i] : std::string();
         const auto flag = std::find_if(std::begin(flags), std::end(flags),
                                        [&](const auto& f) { return is_option && a == f.first; });
+        if (joined && !takes_value)
+            return flag != std::end(flags) || a == "--help" ? "option " + a + " takes no value"
+                                                            : "unknown option " + args[i];
+        if (takes_value && !joined && i + 1 == args.size())
+            return "option " + a + " needs a value";
+        const std::string value = joined        ? args[i].substr(equals + 1)
+                                  : takes_value ? args[++i]
+                                                : std::string();
         const auto text = std::find_if(std::begin(texts), std::end(texts),
                                        [&](const auto& t) { return is_option && a == t.first; });
         if (!is_option) {

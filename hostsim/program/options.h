@@ -18,8 +18,10 @@ struct options {
     std::optional<std::pair<std::int32_t, std::int32_t>> lines;
     std::optional<std::string> decimal, thousands; // one character each, in UTF-8
     std::int16_t language = 0;
-    std::string locale; // empty: the user's own
-    bool trace = false, stats = false, requests = false, check = false;
+    std::string locale;     // empty: the user's own
+    std::string input_name; // empty: "standard input"
+    // progress: the progress line even when standard error is no terminal (a front end's pipe).
+    bool trace = false, stats = false, requests = false, check = false, progress = false;
 };
 
 // Arguments in UTF-8, as after the program name. Returns an error message, "help" when help was

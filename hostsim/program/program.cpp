@@ -149,9 +149,17 @@ program_result report_requests(const run_setup& run, host& h) {
     return r;
 }
 
+// The name that messages give the text: a front end that read the file itself gives its name
+// for the text on standard input; otherwise standard input is `otherwise`.
+std::string text_name(const options& o, const char* otherwise) {
+    if (o.input != "-")
+        return o.input;
+    return o.input_name.empty() ? otherwise : o.input_name;
+}
+
 // The input file, or standard input, as the host's story.
 bool read_story(const run_setup& run, story& text, file_format& format, std::string& error) {
-    const std::string name = run.o.input == "-" ? "standard input" : run.o.input;
+    const std::string name = text_name(run.o, "standard input");
     std::string bytes;
     const bool read = run.o.input != "-"  ? read_input(run.o.input, bytes, error)
                       : run.io.read_input ? run.io.read_input(bytes, error)
@@ -196,7 +204,7 @@ bool choose_paragraphs(const options& o, const story& text, paragraph_range& out
 
 // Uses the module's menu item, with a progress line for a long sort.
 void sort_selection(const run_setup& run, host& h, session& s, const paragraph_range& range) {
-    if (!run.io.progress) {
+    if (!run.io.progress || (!run.o.progress && run.io.progress_only_when_asked)) {
         s.choose();
         return;
     }
@@ -311,9 +319,9 @@ program_result run_with(run_setup& run) {
         r = fail("the menu item is disabled: the selection is empty, so there is nothing to sort",
                  run.trouble);
     else if (o.check)
-        r = check_order(
-            h, s,
-            {o.input, range.from, range.to, range.first_line, run.locale.code_page, !o.trace});
+        r = check_order(h, s,
+                        {text_name(o, "-"), range.from, range.to, range.first_line,
+                         run.locale.code_page, !o.trace});
     else
         r = sort_and_write(run, h, s, range, format, first_call, times);
     report_module_faults(run, h, r);

@@ -19,6 +19,8 @@ struct program_io {
     std::function<bool(std::string_view bytes, std::string& error)> write_output;
     // A terminal's standard error, for the progress of a long sort; none for no progress line.
     std::function<void(std::string_view)> progress;
+    // Standard error is no terminal: the progress line shows only when --progress asks for it.
+    bool progress_only_when_asked = false;
     // What ticks the progress line; none: a tick every second of the wall clock.
     progress_clock* progress_clock = nullptr;
 };

@@ -1,0 +1,28 @@
+// The main job's command line, split between the front end and the simulator: the front end
+// takes the names of files (FILE and -o), the simulator every other option, so that it is given
+// no name of the user's file system.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace front {
+
+struct command_line {
+    std::string input = "-";           // "-": standard input
+    std::optional<std::string> output; // -o's value; "-" is standard output
+    std::vector<std::string> passed;   // the simulator's options, in the user's order
+    bool check = false;                // --check: trouble exits 2
+    bool help = false;                 // --help: no file is touched
+    bool requests = false;             // --requests: no input is read
+    std::string error;                 // a wrong command line, as the simulator words it
+};
+
+command_line split_command_line(const std::vector<std::string>& args);
+
+// A name as messages show it: bytes that are not UTF-8 as \xNN, since the simulator's command
+// line is read as Unicode.
+std::string printable_name(const std::string& name);
+
+} // namespace front

@@ -1,0 +1,106 @@
+// ordalis-run: the main job on Linux. It does everything that touches the user's files, terminal
+// and signals with the system's own calls: reads FILE (or standard input) by its name exactly as
+// given, starts the Windows host simulator under Wine with the text on its standard input and the
+// other options on its command line, and writes what it sorts to standard output or, with -o,
+// into a new file that replaces the target once it is whole. The simulator's messages and exit
+// statuses are kept: 0 written, 1 trouble, 2 a wrong command line (with --check: 1 out of order,
+// 2 trouble); a stop signal exits 128 + the signal, a closed output pipe 141.
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <initializer_list>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "command_line.h"
+#include "input_file.h"
+#include "output_file.h"
+#include "signals.h"
+#include "simulator_run.h"
+#include "system_error.h"
+
+namespace {
+
+constexpr int exit_trouble = 1, exit_usage = 2, exit_check_trouble = 2;
+constexpr int exit_closed_pipe = 128 + SIGPIPE;
+
+// The simulator's own options first, so that the user's, after them, take precedence where both
+// are given, and a value that the user left out is missed, not taken from ours.
+std::vector<std::string> simulator_arguments(const front::command_line& c) {
+    std::vector<std::string> args = {"--module", ORDALIS_MODULE};
+    if (c.input != "-")
+        args.insert(args.end(), {"--input-name", front::printable_name(c.input)});
+    if (::isatty(STDERR_FILENO))
+        args.push_back("--progress");
+    if (c.output)
+        args.insert(args.end(), {"-o", "-"}); // so that --check still refuses -o
+    args.insert(args.end(), c.passed.begin(), c.passed.end());
+    return args;
+}
+
+int run(const front::command_line& c) {
+    const int trouble = c.check ? exit_check_trouble : exit_trouble;
+    const auto fail = [](const std::string& message, int status) {
+        front::report(message);
+        return status;
+    };
+    const auto stopped = [] { return 128 + front::stop_signal(); };
+    if (!c.error.empty())
+        return fail(c.error + " (hostsim --help tells more)", exit_usage);
+    if (!front::catch_stop_signals())
+        return fail(front::cannot("handle", "the stop signals", errno), exit_trouble);
+    std::string error, note;
+    front::input_file input;
+    const bool reads = !c.help && !c.requests;
+    if (reads && !input.open(c.input, error))
+        return front::stop_signal() ? stopped() : fail(error, trouble);
+    front::output_file output;
+    if (!output.open(c.help ? "-" : c.output.value_or("-"), error, note))
+        return front::stop_signal() ? stopped() : fail(error, trouble);
+    if (!note.empty())
+        front::report(note);
+    const front::run_outcome r =
+        front::run_simulator(simulator_arguments(c), reads ? input.fd() : -1, output);
+    switch (r.what) {
+    case front::run_outcome::stopped:
+        return stopped();
+    case front::run_outcome::output_closed:
+        return exit_closed_pipe;
+    case front::run_outcome::output_failed:
+        return fail(output.write_error(r.code), trouble);
+    case front::run_outcome::input_failed:
+        return fail(r.too_large ? front::too_large(c.input)
+                                : front::cannot("read", c.input == "-" ? "standard input" : c.input,
+                                                r.code),
+                    trouble);
+    case front::run_outcome::not_started:
+        return fail(front::cannot("start", "the host simulator", r.code), trouble);
+    case front::run_outcome::finished:
+        break;
+    }
+    if (r.status != 0)
+        return r.status;
+    // Past this point the result stands: a stop signal is too late to undo it.
+    sigset_t all, old;
+    sigfillset(&all);
+    ::sigprocmask(SIG_BLOCK, &all, &old);
+    if (front::stop_signal() != 0)
+        return stopped();
+    if (!output.commit(error))
+        return fail(error, trouble);
+    if (output.is_standard_output() && ::close(STDOUT_FILENO) != 0)
+        return errno == EPIPE ? exit_closed_pipe : fail(output.write_error(errno), trouble);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // A closed standard stream keeps its number taken, so that no pipe of ours lands there; used,
+    // it fails (opened the wrong way round) as the closed one would.
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+        if (::fcntl(fd, F_GETFD) < 0)
+            ::open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+    return run(front::split_command_line(std::vector<std::string>(argv + 1, argv + argc)));
+}
