@@ -38,10 +38,13 @@ ordalis_wineserver() {
     export WINEPREFIX=$build/wineprefix
 }
 
-# Runs a command (a test run) while no other test run of this build folder runs: the tests write
-# files of their own beside the test programs, which two runs at once would share. The later run
-# waits, then gives its full result.
-ordalis_one_test_run() {
-    mkdir -p "$build"
-    flock --close "$build/.test-run.lock" "$@"
+# Brings the list of the folder's tests up to date under the build's lock. ctest learns a test
+# program's cases by running it the first time after it is built, and writes them into a file
+# beside it, which another test run starting at that moment could read half written; afterwards
+# every run only reads the file, so test runs of one folder need no turns.
+ordalis_list_tests() {
+    (
+        flock 9
+        ctest --preset "$preset" -N >/dev/null 9>&-
+    ) 9>"$build.lock"
 }

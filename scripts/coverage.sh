@@ -91,7 +91,8 @@ ordalis_wineserver
 # The programs of one test each write the same counter files: ctest runs one test at a time.
 export -f report excused_lines
 export build root folders
-ordalis_one_test_run bash -c '
+mkdir -p "$build"
+flock --close "$build/.coverage-run.lock" bash -c '
     set -euo pipefail
     find "$build" -name "*.gcda" -delete
     if ! ctest --preset coverage "$@"; then

@@ -1,7 +1,7 @@
 // The module's working memory as the process heap sees it: which blocks heap_buffer asks for as it
 // grows, that it never asks for a block larger than a signed 32-bit size, and that a refused
-// request leaves the buffer as it was. The heap calls of this program are watched, which include
-// those of the module's code linked into it.
+// request leaves the buffer as it was. The buffer is the module's code in a DLL of the tests' own
+// (module_heap_probe.dll), whose heap imports are watched: they are the buffer's alone.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -13,11 +13,36 @@
 #include <string>
 #include <vector>
 
-#include "order/module_heap.h"
 #include "probes/heap_watch.h"
+#include "program_files.h"
 #include "test_support.h"
 
 namespace {
+
+// The functions of module_heap_probe.dll, over its one heap_buffer.
+struct heap_probe {
+    HMODULE dll = nullptr;
+    void (*open)() = nullptr;
+    void (*close)() = nullptr;
+    int (*grow)(std::int64_t bytes, std::int64_t first) = nullptr;
+    unsigned char* (*data)() = nullptr;
+    std::int32_t (*capacity)() = nullptr;
+
+    template <typename F>
+    void find(F& f, const char* name) {
+        f = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(dll, name)));
+        ASSERT_NE(f, nullptr) << name;
+    }
+    void load() {
+        dll = LoadLibraryW(test::wide(test::beside_program("module_heap_probe.dll")).c_str());
+        ASSERT_NE(dll, nullptr) << "module_heap_probe.dll: error " << GetLastError();
+        find(open, "heap_probe_open");
+        find(close, "heap_probe_close");
+        find(grow, "heap_probe_grow");
+        find(data, "heap_probe_data");
+        find(capacity, "heap_probe_capacity");
+    }
+};
 
 // The largest size a signed 32-bit count can give, as the heap is asked in 32-bit sizes.
 constexpr std::int64_t largest = 0x7FFFFFFF;
@@ -58,39 +83,43 @@ const growth growths[] = {
 
 class HeapBuffer : public testing::TestWithParam<growth> {
 protected:
-    void SetUp() override { heap.emplace(GetModuleHandleW(nullptr)); }
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(probe.load());
+        heap.emplace(probe.dll);
+    }
     void TearDown() override {
-        EXPECT_EQ(heap->faults(), std::vector<std::string>{});
+        if (heap) {
+            EXPECT_EQ(heap->faults(), std::vector<std::string>{});
+        }
         heap.reset();
+        if (probe.dll)
+            FreeLibrary(probe.dll);
     }
 
+    heap_probe probe;
     std::optional<sim::heap_watch> heap;
 };
 
 TEST_P(HeapBuffer, GrowsAsAskedAndKeepsWhatItHolds) {
     heap->refuse = GetParam().refusals;
-    {
-        ordalis::heap_buffer buffer;
-        std::vector<unsigned char> held; // what the buffer was last filled with
-        int n = 0;
-        // Each step is named in the messages, not with SCOPED_TRACE: that starts a thread of
-        // gtest's own (its per-thread trace stack on Windows), and a program whose own heap
-        // imports are replaced while that thread starts ends now and then with a crash under Wine.
-        for (const growth_step& step : GetParam().steps) {
-            const std::string at = "step " + std::to_string(++n);
-            EXPECT_EQ(buffer.grow(step.bytes, step.first), step.granted) << at;
-            EXPECT_EQ(buffer.capacity(), step.capacity) << at;
-            EXPECT_EQ(heap->requests(), step.requests) << at;
-            ASSERT_EQ(buffer.data() != nullptr, buffer.capacity() > 0) << at;
-            ASSERT_GE(buffer.capacity(), static_cast<std::int32_t>(held.size())) << at;
-            EXPECT_TRUE(std::equal(held.begin(), held.end(), buffer.data()))
-                << at << ": what the buffer held before";
-            held.resize(static_cast<std::size_t>(buffer.capacity()));
-            for (std::size_t i = 0; i < held.size(); ++i)
-                held[i] = buffer.data()[i] = static_cast<unsigned char>(i * 7 + n);
-        }
-        EXPECT_EQ(heap->live_blocks(), buffer.capacity() ? 1u : 0u);
+    probe.open();
+    std::vector<unsigned char> held; // what the buffer was last filled with
+    int n = 0;
+    for (const growth_step& step : GetParam().steps) {
+        SCOPED_TRACE("step " + std::to_string(++n));
+        EXPECT_EQ(probe.grow(step.bytes, step.first) != 0, step.granted);
+        EXPECT_EQ(probe.capacity(), step.capacity);
+        EXPECT_EQ(heap->requests(), step.requests);
+        ASSERT_EQ(probe.data() != nullptr, probe.capacity() > 0);
+        ASSERT_GE(probe.capacity(), static_cast<std::int32_t>(held.size()));
+        EXPECT_TRUE(std::equal(held.begin(), held.end(), probe.data()))
+            << "what the buffer held before";
+        held.resize(static_cast<std::size_t>(probe.capacity()));
+        for (std::size_t i = 0; i < held.size(); ++i)
+            held[i] = probe.data()[i] = static_cast<unsigned char>(i * 7 + n);
     }
+    EXPECT_EQ(heap->live_blocks(), probe.capacity() ? 1u : 0u);
+    probe.close();
     EXPECT_EQ(heap->live_blocks(), 0u) << "the block given back";
 }
 

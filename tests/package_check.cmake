@@ -2,10 +2,16 @@
 # user would and checks what is inside from the outside: the files and nothing else, the SHA-256
 # list and the hash beside the zip, the one version in the package name, the module's version
 # resource and the text, and that the module is byte for byte the one the tests ran.
-#   cmake -DCPACK=... -DCPACK_CONFIG=... -DPACKAGE_DIR=... -DMODULE=... -DLICENSE=... -P package_check.cmake
+# The folder is a new temporary one of this run's own, removed at the end when nothing was wrong,
+# so that runs of one build folder may go side by side.
+#   cmake -DCPACK=... -DCPACK_CONFIG=... -DMODULE=... -DLICENSE=... -P package_check.cmake
 cmake_minimum_required(VERSION 3.20)
 
-file(REMOVE_RECURSE ${PACKAGE_DIR})
+execute_process(COMMAND mktemp -d --tmpdir ordalis-package.XXXXXX
+                OUTPUT_VARIABLE PACKAGE_DIR OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE made)
+if(NOT made EQUAL 0)
+    message(FATAL_ERROR "package: cannot make a temporary folder")
+endif()
 execute_process(COMMAND ${CPACK} --config ${CPACK_CONFIG} -B ${PACKAGE_DIR}
                 RESULT_VARIABLE made OUTPUT_VARIABLE cpack_output ERROR_VARIABLE cpack_output)
 if(NOT made EQUAL 0)
@@ -181,6 +187,7 @@ if(NOT licence STREQUAL checked_in)
 endif()
 
 if(problems)
-    message(FATAL_ERROR "package ${zips}:${problems}")
+    message(FATAL_ERROR "package ${zips} (kept in ${PACKAGE_DIR}):${problems}")
 endif()
+file(REMOVE_RECURSE ${PACKAGE_DIR})
 message(STATUS "package ${zips}: holds the tested module ${version} and its texts")

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "program/program.h"
+#include "program/progress.h"
 #include "program_files.h"
 #include "test_support.h"
 
@@ -110,19 +112,51 @@ TEST_F(Program, NamesStandardInputAsTold) {
               "hostsim: standard input: line 2: the text is not valid UTF-8\n");
 }
 
+// Ticks the progress line as the sort starts and after chosen pastes, on the module's thread, so
+// that the lines are known exactly however fast the sort and however busy the machine. Each tick
+// counts as one second more.
+class paste_clock final : public sim::progress_clock {
+public:
+    explicit paste_clock(std::set<int> ticks) : ticks_(std::move(ticks)) {}
+    void start(tick_function tick) override {
+        tick_ = std::move(tick);
+        tick_(seconds_++);
+    }
+    void pasted() override {
+        if (tick_ && ticks_.count(++pastes_))
+            tick_(seconds_++);
+    }
+    void stop() override { tick_ = nullptr; }
+    int pastes() const { return pastes_; }
+
+private:
+    std::set<int> ticks_;
+    tick_function tick_;
+    int pastes_ = 0, seconds_ = 0;
+};
+
 // Standard error that is no terminal gets no progress line unless --progress asks for one.
 TEST_F(Program, ShowsNoProgressOnAPipeUnlessAsked) {
     std::string text;
     for (int n = 3000; n > 0; --n)
         text += "n " + std::to_string(n) + "\n";
-    sim::program_io io;
-    io.progress_every = std::chrono::milliseconds(0);
-    io.progress_only_when_asked = true;
-    int lines = 0;
-    io.progress = [&](std::string_view) { ++lines; };
-    const sim::program_result r = sim::run_program({file("pipe.txt", text)}, io);
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(lines, 0);
+    const std::string input = file("pipe.txt", text);
+    for (const bool asked : {false, true}) {
+        SCOPED_TRACE(asked ? "--progress" : "no --progress");
+        paste_clock clock({1, 1000});
+        sim::program_io io;
+        io.progress_clock = &clock;
+        io.progress_only_when_asked = true;
+        int lines = 0;
+        io.progress = [&](std::string_view) { ++lines; };
+        std::vector<std::string> args = {input};
+        if (asked)
+            args.insert(args.begin(), "--progress");
+        const sim::program_result r = sim::run_program(args, io);
+        EXPECT_EQ(r.status, 0) << r.err;
+        // Three ticks and the wipe when asked.
+        EXPECT_EQ(lines, asked ? 4 : 0);
+    }
 }
 
 TEST_F(Program, WritesTheOutputFile) {
@@ -174,22 +208,40 @@ TEST_F(Program, TellsWhyStandardOutputFailed) {
     EXPECT_EQ(r.err, "hostsim: cannot write standard output: Disk full\n");
 }
 
-// The progress line comes every interval while the module works, and is wiped at the end.
+// The line tells what the sort is doing at each tick: ordering until the first paste, then how
+// far the pastes have come through the text; the last line is wiped.
 TEST_F(Program, ShowsTheProgressOfALongSortAndWipesIt) {
+    // "n 3000" down to "n 1": the module pastes each line of the order "n 1" up in its place,
+    // after the lines placed before it, so the k-th paste lands where "n k" starts in the result.
     std::string text;
     for (int n = 3000; n > 0; --n)
         text += "n " + std::to_string(n) + "\n";
+    const auto percent_at = [&](int k) {
+        std::size_t before = 0;
+        for (int n = 1; n < k; ++n)
+            before += ("n " + std::to_string(n) + "\n").size();
+        return std::to_string(100 * before / text.size());
+    };
+    paste_clock clock({1, 2, 1000, 2999});
     sim::program_io io;
-    io.progress_every = std::chrono::milliseconds(1);
+    io.progress_clock = &clock;
     std::vector<std::string> lines;
     io.progress = [&](std::string_view line) { lines.emplace_back(line); };
     const sim::program_result r = sim::run_program({file("long.txt", text)}, io);
     EXPECT_EQ(r.status, 0) << r.err;
-    ASSERT_GE(lines.size(), 2u);
-    for (std::size_t i = 0; i + 1 < lines.size(); ++i)
-        EXPECT_EQ(lines[i].rfind("\rhostsim: sorting 3000 paragraphs: ", 0), 0u) << lines[i];
-    EXPECT_GT(lines.back().size(), 2u);
-    EXPECT_EQ(lines.back(), "\r" + std::string(lines.back().size() - 2, ' ') + "\r");
+    EXPECT_EQ(r.out.size(), text.size());
+    EXPECT_EQ(clock.pastes(), 2999);
+    const std::string head = "\rhostsim: sorting 3000 paragraphs: ";
+    const std::string last = head + "4 s, placing, " + percent_at(2999) + "% done";
+    const std::vector<std::string> expected = {
+        head + "0 s, ordering",
+        head + "1 s, placing, " + percent_at(1) + "% done",
+        head + "2 s, placing, " + percent_at(2) + "% done",
+        head + "3 s, placing, " + percent_at(1000) + "% done",
+        last,
+        "\r" + std::string(last.size() - 1, ' ') + "\r",
+    };
+    EXPECT_EQ(lines, expected);
 }
 
 struct bad_input {

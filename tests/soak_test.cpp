@@ -1,11 +1,10 @@
 // A soak of the real module in the simulator: thousands of sorts in one process, with random
 // stories, codes, selections, number formats, allocation failures and, with the skip-name build,
 // skip codes. After every run nothing is lost, every block is freed and the view is restored.
-// ORDALIS_SOAK_RUNS (default 10000) and ORDALIS_SOAK_SECONDS (default 120) bound it; run it longer
-// by hand with, say, ORDALIS_SOAK_RUNS=1000000 ORDALIS_SOAK_SECONDS=3600.
+// ORDALIS_SOAK_RUNS (default 10000, half of them with each build) and ORDALIS_SOAK_SEED (default 1)
+// fix the stories: the same runs come every time, however fast the machine. Run it longer by hand
+// with, say, ORDALIS_SOAK_RUNS=1000000.
 #include <gtest/gtest.h>
-
-#include <windows.h>
 
 #include <cstdlib>
 #include <random>
@@ -36,15 +35,13 @@ protected:
 
 TEST_P(Soak, ManyRandomRunsStaySound) {
     const long runs = setting("ORDALIS_SOAK_RUNS", 10000) / 2;
-    const ULONGLONG deadline =
-        GetTickCount64() + 1000ull * static_cast<ULONGLONG>(setting("ORDALIS_SOAK_SECONDS", 120));
     std::mt19937 random(static_cast<unsigned>(setting("ORDALIS_SOAK_SEED", 1)));
     const std::string alphabet = "aZb\xe4\xc9 0123456789.,-' ;\t";
     const char16_t codes[] = {0, 1, 2, 7, 8, 9};
     const std::pair<std::string, char16_t> names[] = {
         {"Bullet", 7}, {"Numbering", 8}, {"Hidden", 9}};
     long done = 0;
-    for (; done < runs && GetTickCount64() < deadline; ++done) {
+    for (; done < runs; ++done) {
         SCOPED_TRACE("run " + std::to_string(done));
         const std::string text = test::random_story(random, alphabet, "\x0b\x0c\r\r", 20);
         const auto length = static_cast<std::int32_t>(text.size());

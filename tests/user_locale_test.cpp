@@ -8,7 +8,12 @@
 
 #include <windows.h>
 
+#include <optional>
+#include <set>
+
 #include "probes/default_locales.h"
+#include "probes/heap_watch.h"
+#include "probes/import_hook.h"
 #include "sort_fixture.h"
 
 namespace {
@@ -60,5 +65,55 @@ TEST_F(UserLocale, TextSortsAsTheUserReadsIt) {
     choose();
     EXPECT_EQ(box.text.text(), "apple\rzebra\r\xe4pple\r");
 }
+
+int WINAPI refuses_keys(LCID, DWORD, LPCSTR, int, LPSTR, int) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+}
+
+// The ways a line comes to be compared without its key.
+struct keyless {
+    const char* name;
+    bool platform_refuses; // LCMapStringA answers 0
+    bool heap_refuses;     // every request of the module's own heap is refused
+};
+
+void PrintTo(const keyless& k, std::ostream* os) {
+    *os << k.name;
+}
+
+class UserLocaleWithoutKeys : public UserLocale, public testing::WithParamInterface<keyless> {};
+
+// A line whose key cannot be made is compared the plain way, and that too by the user's locale.
+TEST_P(UserLocaleWithoutKeys, TextSortsAsTheUserReadsIt) {
+    const auto module = static_cast<HMODULE>(host.module_handle());
+    sim::default_locales locales(module);
+    ASSERT_EQ(locales.hooked(), 2) << "the module compares with CompareStringA and LCMapStringA";
+    void* stand_in = nullptr;
+    if (GetParam().platform_refuses)
+        stand_in = hook_import(module, "KERNEL32.dll", "LCMapStringA",
+                               reinterpret_cast<void*>(&refuses_keys));
+    std::optional<sim::heap_watch> heap;
+    if (GetParam().heap_refuses) {
+        heap.emplace(module);
+        for (int n = 1; n <= 64; ++n)
+            heap->refuse.insert(n);
+    }
+    sim::text_box& box = session.open("zebra\r\xe4pple\rapple\r");
+    session.select_all();
+    choose();
+    EXPECT_EQ(box.text.text(), "apple\rzebra\r\xe4pple\r");
+    if (heap) {
+        EXPECT_GT(heap->refused(), 0) << "the module asked its heap for no keys";
+    }
+    heap.reset();
+    if (stand_in)
+        hook_import(module, "KERNEL32.dll", "LCMapStringA", stand_in);
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, UserLocaleWithoutKeys,
+                         testing::Values(keyless{"PlatformRefusesTheKeys", true, false},
+                                         keyless{"HeapRefusesTheKeys", false, true}),
+                         test::param_name());
 
 } // namespace

@@ -166,6 +166,8 @@ word HOST_API do_command(std::int32_t command) {
         the_world().last_paste = p;
         box->selection_start = box->selection_end =
             p + static_cast<std::int32_t>(the_world().cut_buffer->text.size());
+        if (the_world().after_paste)
+            the_world().after_paste();
     } else {
         the_world().fault("do_command: command " + std::to_string(command) + " is not modelled");
     }

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -87,6 +88,8 @@ struct world {
     std::optional<styled_text> cut_buffer;
     // Where the last paste (command 205) put its text, for a progress report from another thread.
     std::atomic<std::int32_t> last_paste{-1};
+    // Called after each paste, when set: a progress line that follows the work is ticked there.
+    std::function<void()> after_paste;
     // A character that xtx_op6 has set up for xtx_op4 to type at the caret.
     std::optional<unsigned char> pending_character;
 

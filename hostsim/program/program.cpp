@@ -204,12 +204,21 @@ bool choose_paragraphs(const options& o, const story& text, paragraph_range& out
 
 // Uses the module's menu item, with a progress line for a long sort.
 void sort_selection(const run_setup& run, host& h, session& s, const paragraph_range& range) {
-    std::optional<progress_line> progress;
-    if (run.io.progress && (run.o.progress || !run.io.progress_only_when_asked))
-        progress.emplace(run.io.progress, run.io.progress_every, h.world.last_paste, range.from,
-                         after_breaks(s.box().text, range.from, range.to, module_sort_limit),
-                         std::min(range.paragraphs, module_sort_limit));
+    if (!run.io.progress || (!run.o.progress && run.io.progress_only_when_asked)) {
+        s.choose();
+        return;
+    }
+    progress_line line(run.io.progress, h.world.last_paste, range.from,
+                       after_breaks(s.box().text, range.from, range.to, module_sort_limit),
+                       std::min(range.paragraphs, module_sort_limit));
+    wall_clock every_second(std::chrono::seconds(1));
+    progress_clock& clock = run.io.progress_clock ? *run.io.progress_clock : every_second;
+    h.world.after_paste = [&clock] { clock.pasted(); };
+    clock.start([&line](std::int64_t seconds) { line.show(seconds); });
     s.choose();
+    clock.stop();
+    h.world.after_paste = nullptr;
+    line.wipe();
 }
 
 // The sorted story to standard output or the -o file; false with the reason when it fails.

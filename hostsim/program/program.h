@@ -1,7 +1,6 @@
 // The hostsim program: sorts a text file through a real extension module in the simulated host.
 #pragma once
 
-#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -10,6 +9,8 @@
 #include "program_result.h"
 
 namespace sim {
+
+class progress_clock;
 
 // The program's standard streams. Left empty, standard input reads as empty and standard output
 // is kept in program_result::out.
@@ -20,7 +21,8 @@ struct program_io {
     std::function<void(std::string_view)> progress;
     // Standard error is no terminal: the progress line shows only when --progress asks for it.
     bool progress_only_when_asked = false;
-    std::chrono::milliseconds progress_every{1000};
+    // What ticks the progress line; none: a tick every second of the wall clock.
+    progress_clock* progress_clock = nullptr;
 };
 
 // args in UTF-8, as after the program name. Writes an output file itself when asked to (-o).
