@@ -176,39 +176,39 @@ run_outcome run_simulator(const std::vector<std::string>& args, int input, outpu
         r.code = code;
         return r;
     };
-    // What the simulator wrote goes on; false when the output failed (r says how).
-    const auto pass_output = [&](bool drain) {
-        while (from_out.fd >= 0) {
-            const ssize_t n = ::read(from_out.fd, chunk.data(), chunk.size());
+    // Passes on what the simulator wrote on one pipe: one piece, or with `drain` all there is
+    // until its end; false when the sink failed.
+    const auto pass_on = [&](pipe_end& from, bool drain, const auto& sink) {
+        while (from.fd >= 0) {
+            const ssize_t n = ::read(from.fd, chunk.data(), chunk.size());
             if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
-                from_out.close();
+                from.close();
                 break;
             }
             if (n < 0)
                 return true;
-            if (!output.write({chunk.data(), static_cast<std::size_t>(n)})) {
-                r.what = errno == EPIPE ? run_outcome::output_closed : run_outcome::output_failed;
-                r.code = errno;
+            if (!sink(static_cast<std::size_t>(n)))
                 return false;
-            }
             if (!drain)
                 return true;
         }
         return true;
     };
+    // The output goes on to the user's; false when that failed (r says how).
+    const auto pass_output = [&](bool drain) {
+        return pass_on(from_out, drain, [&](std::size_t n) {
+            if (output.write({chunk.data(), n}))
+                return true;
+            r.what = errno == EPIPE ? run_outcome::output_closed : run_outcome::output_failed;
+            r.code = errno;
+            return false;
+        });
+    };
     const auto pass_errors = [&](bool drain) {
-        while (from_err.fd >= 0) {
-            const ssize_t n = ::read(from_err.fd, chunk.data(), chunk.size());
-            if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
-                from_err.close();
-                break;
-            }
-            if (n < 0)
-                return;
-            relay_to_standard_error(chunk.data(), static_cast<std::size_t>(n));
-            if (!drain)
-                return;
-        }
+        pass_on(from_err, drain, [&](std::size_t n) {
+            relay_to_standard_error(chunk.data(), n);
+            return true;
+        });
     };
 
     for (;;) {
