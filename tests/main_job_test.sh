@@ -90,8 +90,9 @@ FullStandardOutput)
     ;;
 ClosedOutputPipe)
     # A reader that stops early: far more output than a pipe holds, so a write must meet the
-    # closed pipe. The run ends quietly with 141, as sort does.
-    for n in $(seq 60000); do echo "line $n"; done >"$work/big.txt"
+    # closed pipe. The run ends quietly with 141, as sort does. The paragraphs stay within the
+    # module's limit, whose note on standard error may come before the pipe closes or not.
+    for n in $(seq 25000); do echo "line $n of a file"; done >"$work/big.txt"
     "$run" "$work/big.txt" 2>"$work/err.txt" | head -c 1 >/dev/null
     expect_status "closed pipe" "${PIPESTATUS[0]}" 141
     [ -s "$work/err.txt" ] && fail "closed pipe: $(cat "$work/err.txt")"
