@@ -1,16 +1,77 @@
 // The record of every call between host and module: operation, arguments, result.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <initializer_list>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace sim {
 
+// An operation's name in the record: the name the host gave it, a literal or an operation table's
+// name, kept by pointer so that a call recorded costs no copy of it (the host makes a call every
+// few hundred nanoseconds of the module's time, and the program's heap under Wine is slow).
+class op_name {
+public:
+    // Implicit both ways: names are written as literals, and read as text.
+    op_name(const char* literal) : name_(literal) {}
+    operator std::string_view() const { return name_; }
+    operator std::string() const { return std::string(name_); }
+    friend bool operator==(op_name a, std::string_view b) { return a.name_ == b; }
+    friend std::string operator+(op_name a, std::string_view b) {
+        return std::string(a.name_).append(b);
+    }
+    friend std::string operator+(std::string_view a, op_name b) {
+        return std::string(a).append(b.name_);
+    }
+    friend std::ostream& operator<<(std::ostream& out, op_name n) { return out << n.name_; }
+
+private:
+    std::string_view name_;
+};
+
+// A call's arguments, held in the record itself: no operation takes more than `capacity`.
+class call_args {
+public:
+    static constexpr std::size_t capacity = 6;
+    using value_type = std::int64_t;
+    using iterator = const std::int64_t*;
+    using const_iterator = const std::int64_t*;
+
+    call_args() = default;
+    call_args(std::initializer_list<std::int64_t> values)
+        : size_(static_cast<std::uint8_t>(values.size())) {
+        if (values.size() > capacity)
+            std::abort(); // a new operation with more arguments: raise the capacity
+        std::copy_n(values.begin(), size_, values_.begin());
+    }
+
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    std::int64_t operator[](std::size_t i) const { return values_[i]; }
+    const_iterator begin() const { return values_.data(); }
+    const_iterator end() const { return values_.data() + size_; }
+
+    friend bool operator==(const call_args& a, const call_args& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    }
+    friend bool operator==(const call_args& a, const std::vector<std::int64_t>& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    }
+
+private:
+    std::array<std::int64_t, capacity> values_{};
+    std::uint8_t size_ = 0;
+};
+
 struct host_call {
-    std::string operation;
-    std::vector<std::int64_t> args;
+    op_name operation;
+    call_args args;
     std::int64_t result = 0;
     std::string text;                             // a string argument, when the operation takes one
     std::uint64_t enter_tick = 0, leave_tick = 0; // when the host timed the operation
@@ -24,15 +85,15 @@ struct host_call {
 
 class call_log {
 public:
-    void add(std::string operation, std::vector<std::int64_t> args, std::int64_t result = 0,
-             std::string text = {}) {
-        calls_.push_back({std::move(operation), std::move(args), result, std::move(text), 0, 0});
+    void add(op_name operation, call_args args, std::int64_t result = 0, std::string text = {}) {
+        calls_.push_back({operation, args, result, std::move(text), 0, 0});
     }
-    void add_platform(std::string function, std::vector<std::int64_t> args, std::int64_t result,
+    void add_platform(op_name function, call_args args, std::int64_t result,
                       std::string text = {}) {
-        calls_.push_back(
-            {std::move(function), std::move(args), result, std::move(text), 0, 0, true});
+        calls_.push_back({function, args, result, std::move(text), 0, 0, true});
     }
+    // Room for `calls` more calls, so that a long run does not move the record as it grows.
+    void reserve(std::size_t calls) { calls_.reserve(calls_.size() + calls); }
     void clear() { calls_.clear(); }
     // Gives the calls recorded from `first` on the times of the operation that recorded them.
     void stamp(std::size_t first, std::uint64_t enter, std::uint64_t leave) {

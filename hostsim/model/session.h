@@ -13,6 +13,9 @@ namespace sim {
 inline constexpr std::int32_t event_disable = 4, event_language = 6, event_install = 7,
                               event_update = 8, event_choose = 9;
 inline constexpr std::uint32_t extensions_menu = 0x4D454E55; // the host's menu handle
+// About the host calls a sort makes for each paragraph it moves (a selection and a command for the
+// cut, the same for the paste, a progress call): room to reserve in the record before one.
+inline constexpr std::size_t sort_calls_per_paragraph = 5;
 
 class session {
 public:

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <utility>
-#include <vector>
 
 namespace sim {
 
@@ -136,24 +135,39 @@ void visit_range(Node* t, std::int32_t base, std::int32_t from, std::int32_t to,
     visit_range(t->right.get(), end, from, to, visit);
 }
 
-// The path from the root to the node whose piece holds position p, or ends at it when p is a
-// piece boundary (then the piece before it); `offset` receives p's place in that piece.
-std::vector<story::node*> path_to(story::node* t, std::int32_t p, std::size_t& offset) {
-    std::vector<story::node*> path;
+// Walks from the root to the node whose piece holds position p, or ends at it when p is a piece
+// boundary (then the piece before it), calling `on_path` on every node on the way before leaving
+// it; `offset` receives p's place in that piece. The way depends only on left subtrees and pieces
+// along it, so a second walk to the same p takes the same way while it changes the totals: a cut
+// or paste inside one piece then costs no allocation for a path.
+template <typename OnPath>
+story::node* walk_to(story::node* t, std::int32_t p, std::size_t& offset, OnPath on_path) {
+    story::node* last = nullptr;
     while (t) {
-        path.push_back(t);
+        last = t;
         const std::int32_t left_size = size_of(t->left);
+        story::node* next = nullptr;
         if (p <= left_size && t->left) {
-            t = t->left.get();
+            next = t->left.get();
         } else if (p > left_size + piece_length(*t) && t->right) {
             p -= left_size + piece_length(*t);
-            t = t->right.get();
+            next = t->right.get();
         } else {
             offset = static_cast<std::size_t>(p - left_size);
-            break;
         }
+        on_path(*t);
+        t = next;
     }
-    return path;
+    return last;
+}
+
+story::node* find_piece(story::node* t, std::int32_t p, std::size_t& offset) {
+    return walk_to(t, p, offset, [](story::node&) {});
+}
+
+void add_to_totals(story::node* t, std::int32_t p, std::int32_t delta) {
+    std::size_t offset = 0;
+    walk_to(t, p, offset, [delta](story::node& n) { n.total += delta; });
 }
 
 } // namespace
@@ -194,8 +208,15 @@ char16_t story::code_at(std::int32_t p) const {
 
 styled_text story::range(std::int32_t from, std::int32_t to) const {
     styled_text out;
+    range(from, to, out);
+    return out;
+}
+
+void story::range(std::int32_t from, std::int32_t to, styled_text& out) const {
+    out.text.clear();
+    out.codes.clear();
     if (from >= to)
-        return out;
+        return;
     out.text.reserve(static_cast<std::size_t>(to - from));
     out.codes.reserve(static_cast<std::size_t>(to - from));
     auto take = [&](const node& n, std::size_t offset, std::size_t count) {
@@ -203,7 +224,6 @@ styled_text story::range(std::int32_t from, std::int32_t to) const {
         out.codes.append(n.piece.codes, offset, count);
     };
     visit_range(root_.get(), 0, from, to, take);
-    return out;
 }
 
 void story::copy_text(std::int32_t from, std::int32_t to, char* out) const {
@@ -242,13 +262,11 @@ void story::insert(std::int32_t p, const styled_text& piece) {
     if (piece.text.empty())
         return;
     std::size_t offset = 0;
-    const std::vector<node*> path = path_to(root_.get(), p, offset);
-    if (!path.empty() && path.back()->piece.text.size() + piece.text.size() <= grown_piece_size) {
-        node& n = *path.back();
-        n.piece.text.insert(offset, piece.text);
-        n.piece.codes.insert(offset, piece.codes);
-        for (node* on_path : path)
-            on_path->total += static_cast<std::int32_t>(piece.text.size());
+    node* found = find_piece(root_.get(), p, offset);
+    if (found && found->piece.text.size() + piece.text.size() <= grown_piece_size) {
+        add_to_totals(root_.get(), p, static_cast<std::int32_t>(piece.text.size()));
+        found->piece.text.insert(offset, piece.text);
+        found->piece.codes.insert(offset, piece.codes);
         return;
     }
     auto [before, after] = split(std::move(root_), p);
@@ -258,26 +276,29 @@ void story::insert(std::int32_t p, const styled_text& piece) {
 }
 
 styled_text story::cut(std::int32_t from, std::int32_t to) {
-    styled_text out = range(from, to);
+    styled_text out;
+    cut(from, to, out);
+    return out;
+}
+
+void story::cut(std::int32_t from, std::int32_t to, styled_text& out) {
+    range(from, to, out);
     if (from >= to)
-        return out;
+        return;
     std::size_t offset = 0;
-    const std::vector<node*> path = path_to(root_.get(), from + 1, offset);
-    node& n = *path.back();
+    node& n = *find_piece(root_.get(), from + 1, offset);
     const auto count = static_cast<std::size_t>(to - from);
     // Within one piece that keeps some of its text: cut in place.
     const std::size_t at = offset - 1;
     if (at + count <= n.piece.text.size() && count < n.piece.text.size()) {
+        add_to_totals(root_.get(), from + 1, -static_cast<std::int32_t>(count));
         n.piece.text.erase(at, count);
         n.piece.codes.erase(at, count);
-        for (node* on_path : path)
-            on_path->total -= static_cast<std::int32_t>(count);
-        return out;
+        return;
     }
     auto [before, rest] = split(std::move(root_), from);
     auto [middle, after] = split(std::move(rest), to - from);
     root_ = join(std::move(before), std::move(after));
-    return out;
 }
 
 void story::set_codes(std::int32_t from, std::int32_t to, char16_t code) {

@@ -36,6 +36,8 @@ public:
     unsigned char char_at(std::int32_t p) const;
     char16_t code_at(std::int32_t p) const;
     styled_text range(std::int32_t from, std::int32_t to) const;
+    // The same into `out`, whose memory it reuses.
+    void range(std::int32_t from, std::int32_t to, styled_text& out) const;
     std::string text() const { return range(0, length()).text; }
     code_string codes() const { return range(0, length()).codes; }
     // The text of from..to into `out`, which has room for to - from characters.
@@ -47,6 +49,8 @@ public:
     void insert(std::int32_t p, const styled_text& piece);
     void append(std::string_view text, std::u16string_view codes);
     styled_text cut(std::int32_t from, std::int32_t to);
+    // The same into `out`, whose memory it reuses: a host that cuts many paragraphs keeps one.
+    void cut(std::int32_t from, std::int32_t to, styled_text& out);
     void set_codes(std::int32_t from, std::int32_t to, char16_t code);
 
     struct node;

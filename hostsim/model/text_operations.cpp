@@ -1,5 +1,7 @@
 // The text of the current box: selection, characters, positions, copying, typing, deleting, and
 // the cut (203) and paste (205) commands.
+#include <optional>
+
 #include "operations.h"
 #include "simulator.h"
 
@@ -152,7 +154,10 @@ word HOST_API do_command(std::int32_t command) {
         return 0;
     }
     if (command == command_cut) {
-        the_world().cut_buffer = box->text.cut(box->selection_start, box->selection_end);
+        std::optional<styled_text>& buffer = the_world().cut_buffer;
+        if (!buffer)
+            buffer.emplace();
+        box->text.cut(box->selection_start, box->selection_end, *buffer);
         box->selection_end = box->selection_start;
     } else if (command == command_paste) {
         if (!the_world().cut_buffer) {

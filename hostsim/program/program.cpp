@@ -313,6 +313,7 @@ program_result run_with(run_setup& run) {
     // Nobody looks at the view of the main job: it needs no display.
     h.world.views = view_surface::recording;
     s.open(std::move(text));
+    h.log.reserve(sort_calls_per_paragraph * static_cast<std::size_t>(range.paragraphs));
     const std::size_t first_call = h.log.calls().size();
     s.select(range.from, range.to);
 
