@@ -26,6 +26,9 @@ constexpr double module_ms_limit = 200;    // random, 30000 paragraphs
 constexpr double moves_share_limit = 0.05; // of the module's time, every case
 constexpr double growth_slack = 1.5;       // 3000 to 30000 random paragraphs, against n log n
 constexpr double comparison_overhead_limit = 1.10;
+// The simulated host's time at 30000 random paragraphs against the module's own: below it, so that
+// the main job's time is mostly the module's.
+constexpr double host_share_limit = 1.0;
 // Module time against the first method's in the same run: at most this on every text of 3000
 // paragraphs or more, and on random text at most what the whole-line keys gave (300, 3000 and
 // 30000 paragraphs).
@@ -66,6 +69,9 @@ double now_moves(const bench::module_round& r) {
 }
 double now_host(const bench::module_round& r) {
     return r.host;
+}
+double now_host_per_call(const bench::module_round& r) {
+    return r.host_calls ? 1e6 * r.host / static_cast<double>(r.host_calls) : 0; // nanoseconds
 }
 double now_command(const bench::module_round& r) {
     return r.command;
@@ -180,7 +186,7 @@ int main(int argc, char** argv) {
     auto miss = [&](const std::string& what) { missed += "- " + what + "\n"; };
     double worst_share = 0, worst_first_share = 0;
     std::string worst_share_case, worst_first_case;
-    double random_3000 = 0, random_30000 = 0;
+    double random_3000 = 0, random_30000 = 0, host_30000 = 0, host_call_ns_30000 = 0;
     for (const bench::case_result& r : results) {
         const spread plain = spread_of(r.plain, plain_module);
         const spread now = spread_of(r.now, now_module);
@@ -251,8 +257,11 @@ int main(int argc, char** argv) {
                                     share_of_first, limit.share));
         if (r.shape == "random" && !r.skip && r.paragraphs == 3000)
             random_3000 = now.median;
-        if (r.shape == "random" && !r.skip && r.paragraphs == 30000)
+        if (r.shape == "random" && !r.skip && r.paragraphs == 30000) {
             random_30000 = now.median;
+            host_30000 = spread_of(r.now, now_host).median;
+            host_call_ns_30000 = spread_of(r.now, now_host_per_call).median;
+        }
     }
     md += checks;
 
@@ -262,6 +271,14 @@ int main(int argc, char** argv) {
                      random_30000, module_ms_limit);
         if (random_30000 > module_ms_limit)
             miss(format("module time %.1f ms at 30000 random paragraphs", random_30000));
+    }
+    if (random_30000 > 0) {
+        md += format("- host time at 30000 random paragraphs: %.1f ms, %.0f ns a call, against the "
+                     "module's %.1f ms (below it)\n",
+                     host_30000, host_call_ns_30000, random_30000);
+        if (host_30000 > host_share_limit * random_30000)
+            miss(format("host time %.1f ms at 30000 random paragraphs, more than the module's %.1f",
+                        host_30000, random_30000));
     }
     md += format("- module time against the first method's: at most %.2f× on every text of 3000 "
                  "paragraphs or more (highest: %.2f×, %s); on random text at most the whole-line "

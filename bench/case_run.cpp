@@ -298,6 +298,7 @@ module_round time_module(const std::string& module_folder, const bench_case& c,
                            s.codes[i]);
     session.select_all();
     h.log.clear();
+    h.log.reserve(sim::sort_calls_per_paragraph * c.lines.size());
     sim::reset_operation_times();
     compare_string_calls = map_string_calls = 0;
     heap.reset_peak();
@@ -325,6 +326,7 @@ module_round time_module(const std::string& module_folder, const bench_case& c,
     r.host = ms(static_cast<double>(sim::total_operation_ticks()) +
                 static_cast<double>(host_calls) * stamp_overhead_ticks());
     r.module = r.command - r.host;
+    r.host_calls = host_calls;
     r.ordering = ms(module_ticks(calls, copy, freed));
     r.moves = ms(module_ticks(calls, freed, finish));
     check_run(h, heap, e, s.text, round, out);

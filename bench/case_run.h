@@ -20,6 +20,7 @@ struct bench_case {
 // Milliseconds of one round, the host's operations taken out of the module's time.
 struct module_round {
     double command = 0, module = 0, ordering = 0, moves = 0, host = 0;
+    std::uint64_t host_calls = 0; // the host operations the module called
 };
 struct plain_round {
     double ordering = 0, moves = 0;
