@@ -86,14 +86,22 @@ struct host_call {
 class call_log {
 public:
     void add(op_name operation, call_args args, std::int64_t result = 0, std::string text = {}) {
-        calls_.push_back({operation, args, result, std::move(text), 0, 0});
+        if (keeping_)
+            calls_.push_back({operation, args, result, std::move(text), 0, 0});
     }
     void add_platform(op_name function, call_args args, std::int64_t result,
                       std::string text = {}) {
-        calls_.push_back({function, args, result, std::move(text), 0, 0, true});
+        if (keeping_)
+            calls_.push_back({function, args, result, std::move(text), 0, 0, true});
     }
+    // Whether calls are recorded from now on. A run that never shows its record keeps none: a
+    // sort of 30000 paragraphs makes some 150,000 calls, about 18 MB of record to write.
+    void keep_calls(bool keep) { keeping_ = keep; }
     // Room for `calls` more calls, so that a long run does not move the record as it grows.
-    void reserve(std::size_t calls) { calls_.reserve(calls_.size() + calls); }
+    void reserve(std::size_t calls) {
+        if (keeping_)
+            calls_.reserve(calls_.size() + calls);
+    }
     void clear() { calls_.clear(); }
     // Gives the calls recorded from `first` on the times of the operation that recorded them.
     void stamp(std::size_t first, std::uint64_t enter, std::uint64_t leave) {
@@ -113,6 +121,7 @@ public:
 
 private:
     std::vector<host_call> calls_;
+    bool keeping_ = true;
 };
 
 } // namespace sim

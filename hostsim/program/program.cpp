@@ -289,6 +289,8 @@ program_result run_with(run_setup& run) {
         return fail(error, exit_usage);
     host h;
     h.time_operations = o.stats;
+    // Only --trace and --stats show the record of calls.
+    h.log.keep_calls(o.trace || o.stats);
     if (!load_module(run, h, error))
         return fail(error, run.trouble);
     session s(h);
