@@ -142,22 +142,20 @@ bool file_to_story(std::string_view bytes, unsigned code_page, story& out, file_
             error = block_problem(block, line, code_page);
             return false;
         }
-        text.clear();
-        codes.clear();
+        // Text and codes are written in place: the text is never longer than the block, and
+        // most of its codes are zero.
+        text.resize(ansi.size());
+        codes.assign(ansi.size(), u'\0');
+        std::size_t length = 0;
         for (std::size_t i = 0; i < ansi.size();) {
-            std::size_t j = i;
-            while (j < ansi.size() && !is_break_byte(static_cast<unsigned char>(ansi[j])))
-                ++j;
-            text.append(ansi, i, j - i);
-            codes.append(j - i, u'\0');
-            if (j == ansi.size())
-                break;
+            const char c = ansi[i++];
+            if (!is_break_byte(static_cast<unsigned char>(c))) {
+                text[length++] = c;
+                continue;
+            }
             ++line;
-            i = j + 1;
-            const char c = ansi[j];
             if (c == '\v' || c == '\f') {
-                text += c;
-                codes += u'\0';
+                text[length++] = c;
                 continue;
             }
             line_ending ending = line_ending::lf;
@@ -170,9 +168,11 @@ bool file_to_story(std::string_view bytes, unsigned code_page, story& out, file_
             if (!ending_seen)
                 format.first_ending = ending;
             ending_seen = true;
-            text += '\r';
-            codes += static_cast<char16_t>(ending);
+            codes[length] = static_cast<char16_t>(ending);
+            text[length++] = '\r';
         }
+        text.resize(length);
+        codes.resize(length);
         out.append(text, codes);
         from = end;
     }
