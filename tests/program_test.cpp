@@ -257,6 +257,16 @@ void PrintTo(const bad_input& b, std::ostream* os) {
 
 class BadInput : public Program, public testing::WithParamInterface<bad_input> {};
 
+// 80000 paragraphs (1.3 MB, read in more than one block) ending by turns in each kind of break,
+// each of which starts a line of its own, then a line that is not UTF-8: line 80001.
+std::string bad_line_after_many() {
+    static const char* const breaks[] = {"\n", "\r\n", "\r", "\f", "\v"};
+    std::string bytes;
+    for (int k = 0; k < 80000; ++k)
+        bytes += "paragraph " + std::to_string(k) + breaks[k % 5];
+    return bytes + "bad \xff here\n";
+}
+
 TEST_P(BadInput, GetsOneClearLineAndNoOutput) {
     const bad_input& b = GetParam();
     const std::string output = own_file("kept.txt");
@@ -285,6 +295,10 @@ INSTANTIATE_TEST_SUITE_P(
             "NulByte", std::string("a\nb\nc\0d\n", 8), {}, "line 3: the text holds a NUL byte"},
         bad_input{"NotInTheCodePage", "ok\n\xe4\xb8\xad\n", {}, "line 2: character U+4E2D"},
         bad_input{"BeyondTheBasicPlane", "\xf0\x9f\x98\x80\n", {}, "line 1: character U+1F600"},
+        bad_input{"BadLineBeyondTheFirstMegabyte",
+                  bad_line_after_many(),
+                  {},
+                  "line 80001: the text is not valid UTF-8"},
         bad_input{"UnknownOption", "a\n", {"--frobnicate"}, "unknown option --frobnicate"},
         bad_input{"OneSeparatorOnly", "a\n", {"--decimal", ","}, "give both"},
         bad_input{"TooFewParagraphs", "a\nb\n", {"--lines", "2-5"}, "fewer paragraphs"},
