@@ -177,6 +177,16 @@ TEST_F(Program, ReportsWhatItDid) {
     EXPECT_NE(r.err.find(" ms in the host\n"), std::string::npos) << r.err;
 }
 
+// Either report alone has the record of calls it is made from.
+TEST_F(Program, ReportsWhatItDidWithEitherOptionAlone) {
+    const sim::program_result stats = run({"--stats", file("stats.txt", "b\na\n")});
+    EXPECT_NE(stats.err.find("do_command 2"), std::string::npos) << stats.err;
+    EXPECT_NE(stats.err.find("lines moved: 1"), std::string::npos) << stats.err;
+    const sim::program_result trace = run({"--trace", file("trace.txt", "b\na\n")});
+    EXPECT_NE(trace.err.find("do_command(203) -> 0"), std::string::npos) << trace.err;
+    EXPECT_NE(trace.err.find("do_command(205) -> 0"), std::string::npos) << trace.err;
+}
+
 TEST_F(Program, ReportsTheModulesRequests) {
     const sim::program_result r = run({"--requests"});
     EXPECT_EQ(r.status, 0);
