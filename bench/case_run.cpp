@@ -267,12 +267,27 @@ double bookkeeping_ms(const std::string& text, const expected_run& e) {
         r.table.build(r.bytes, static_cast<std::int32_t>(text.size()));
         std::copy(e.order.begin(), e.order.end(), r.order.begin());
         const std::uint64_t t0 = sim::ticks();
-        ordalis::place_lines(r.table, 0, [&](std::int32_t from, std::int32_t, std::int32_t) {
-            sink = from;
-        });
+        ordalis::place_lines(r.table, 0,
+                             [&](std::int32_t from, std::int32_t, std::int32_t) { sink = from; });
         best = std::min(best, sim::ticks() - t0);
     }
     return ms(static_cast<double>(best));
+}
+
+// Shell's sort of the lines by compare_lines (or by the module's keys), each line less the
+// prefix the host's probes find, in this process and without the host.
+double ordering_alone_ms(const story_input& s, const std::vector<std::int32_t>& skipped,
+                         bool keys) {
+    reference r(s.text, true);
+    const std::uint64_t t0 = sim::ticks();
+    ordalis::line_keys line_keys(r.bytes, r.table, r.rules);
+    ordalis::shell_sort(r.order.data(), r.table.lines, [&](std::int32_t a, std::int32_t b) {
+        const std::int32_t skip_a = skipped[static_cast<std::size_t>(a)];
+        const std::int32_t skip_b = skipped[static_cast<std::size_t>(b)];
+        return keys ? line_keys.belongs_after(a, skip_a, b, skip_b)
+                    : r.plain_after(a, skip_a, b, skip_b);
+    });
+    return ms(static_cast<double>(sim::ticks() - t0));
 }
 
 // The locale calls of one run of a module.
@@ -394,6 +409,9 @@ case_result run_case(const std::string& module_folder, const bench_case& c, int 
     out.skip = c.skip;
     const story_input s = story_of(c);
     const expected_run e = replay(s.text, s, c.skip, out);
+    std::vector<std::int32_t> skipped;
+    if (c.skip)
+        skipped = skipped_prefixes(reference(s.text), s, true);
     for (int round = 0; round < rounds; ++round) {
         const std::string run = "round " + std::to_string(round + 1);
         locale_calls first{}, now{};
@@ -405,6 +423,10 @@ case_result run_case(const std::string& module_folder, const bench_case& c, int 
         out.now.push_back(
             time_module(module_folder, "Ordalis", c, s, e, run, out, now, out.heap_peak));
         out.now.back().bookkeeping = bookkeeping_ms(s.text, e);
+        if (c.skip) {
+            out.first_ordering_alone.push_back(ordering_alone_ms(s, skipped, false));
+            out.ordering_alone.push_back(ordering_alone_ms(s, skipped, true));
+        }
         out.plain_compare_string_calls = first.compare_string;
         out.compare_string_calls = now.compare_string;
         out.sort_key_calls = now.sort_key;

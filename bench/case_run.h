@@ -31,6 +31,9 @@ struct case_result {
     bool skip = false;
     int paragraphs = 0;
     std::vector<module_round> first, now; // the first method's module and the module now
+    // With skip codes, the ordering alone in the benchmark's process, the skipped prefixes known:
+    // compare_lines, and the module's line keys (milliseconds, per round).
+    std::vector<double> first_ordering_alone, ordering_alone;
 
     std::uint64_t comparisons = 0;
     std::uint64_t plain_compare_string_calls = 0;
