@@ -109,23 +109,10 @@ std::vector<std::int32_t> skipped_prefixes(const reference& r, const story_input
     return out;
 }
 
-plain_round time_plain(const std::string& text, const std::vector<std::int32_t>& skipped,
-                       bool skip) {
-    const std::uint64_t t0 = sim::ticks();
-    reference r(text, skip);
-    ordalis::shell_sort(r.order.data(), r.table.lines, [&](std::int32_t a, std::int32_t b) {
-        return r.plain_after(a, skipped[static_cast<std::size_t>(a)], b,
-                             skipped[static_cast<std::size_t>(b)]);
-    });
-    const std::uint64_t t1 = sim::ticks();
-    const std::vector<plain::move> moves = plain::moves_of(r.table);
-    const std::uint64_t t2 = sim::ticks();
-    return {ms(static_cast<double>(t1 - t0)), ms(static_cast<double>(t2 - t1))};
-}
-
 // The answers, the host calls and the text that the module must reproduce, from the first
 // method; with them every comparison of the module's own method is checked against the first's.
 struct expected_run {
+    std::vector<std::int32_t> order; // the place of every line
     std::vector<plain::move> moves;
     std::vector<std::int32_t> probes; // positions of the one-character probe selections
     std::string sorted;
@@ -139,10 +126,6 @@ expected_run replay(const std::string& text, const story_input& s, bool skip, ca
     ordalis::line_keys keys(r.bytes, r.table, r.rules);
     constexpr std::size_t sample_size = 1 << 20;
     std::mt19937_64 random(3);
-    real_compare = reinterpret_cast<compare_string_type>(
-        hook_import(GetModuleHandleA(nullptr), "KERNEL32.dll", "CompareStringA",
-                    reinterpret_cast<void*>(&counting_compare)));
-    compare_string_calls = 0;
     auto probe = [&](std::int32_t line) {
         const std::int32_t from = r.starts[static_cast<std::size_t>(line)];
         const std::int32_t m = skipped[static_cast<std::size_t>(line)];
@@ -163,15 +146,12 @@ expected_run replay(const std::string& text, const story_input& s, bool skip, ca
         ++out.comparisons;
         const std::int32_t skip_a = skipped[static_cast<std::size_t>(a)];
         const std::int32_t skip_b = skipped[static_cast<std::size_t>(b)];
-        const std::uint64_t calls = compare_string_calls;
         const bool answer = r.plain_after(a, skip_a, b, skip_b);
-        out.plain_compare_string_calls += compare_string_calls - calls;
         out.differing_answers += keys.belongs_after(a, skip_a, b, skip_b) != answer;
         return answer;
     });
-    hook_import(GetModuleHandleA(nullptr), "KERNEL32.dll", "CompareStringA",
-                reinterpret_cast<void*>(real_compare));
     out.paragraphs = r.table.lines;
+    e.order.assign(r.order.begin(), r.order.begin() + r.table.lines);
     for (std::int32_t k = 0; k < r.table.lines; ++k) {
         const std::int32_t line = r.order[static_cast<std::size_t>(k)];
         e.sorted += text.substr(static_cast<std::size_t>(r.starts[static_cast<std::size_t>(line)]),
@@ -234,11 +214,11 @@ double module_ticks(const std::vector<sim::host_call>& calls, std::size_t from, 
            static_cast<double>(calls_between(calls, from, to) + 1) * stamp_overhead_ticks();
 }
 
+// Checks one module's run against the first method's reference; `run` names the round and the
+// module in what is reported.
 void check_run(const sim::host& h, const sim::heap_watch& heap, const expected_run& e,
-               const std::string& text, int round, case_result& out) {
-    auto mismatch = [&](const std::string& what) {
-        out.mismatches.push_back("round " + std::to_string(round + 1) + ": " + what);
-    };
+               const std::string& text, const std::string& run, case_result& out) {
+    auto mismatch = [&](const std::string& what) { out.mismatches.push_back(run + ": " + what); };
     std::vector<plain::move> moves;
     std::vector<std::int32_t> probes;
     const auto& calls = h.log.calls();
@@ -273,18 +253,58 @@ void check_run(const sim::host& h, const sim::heap_watch& heap, const expected_r
         mismatch("host memory not given back");
     if (heap.live_blocks() != 0 || !heap.faults().empty())
         mismatch("the module's heap memory not given back");
-    out.heap_peak = std::max(out.heap_peak, heap.peak_bytes());
     out.cut_paste = moves.size();
     out.probes = probes.size();
 }
 
-module_round time_module(const std::string& module_folder, const bench_case& c,
-                         const story_input& s, const expected_run& e, int round, case_result& out) {
+// The module's own bookkeeping of the moves for the order `e` gives: place_lines with moves that
+// reach no host, the best of three.
+double bookkeeping_ms(const std::string& text, const expected_run& e) {
+    reference r(text);
+    volatile std::int32_t sink = 0;
+    std::uint64_t best = ~0ull;
+    for (int k = 0; k < 3; ++k) {
+        r.table.build(r.bytes, static_cast<std::int32_t>(text.size()));
+        std::copy(e.order.begin(), e.order.end(), r.order.begin());
+        const std::uint64_t t0 = sim::ticks();
+        ordalis::place_lines(r.table, 0,
+                             [&](std::int32_t from, std::int32_t, std::int32_t) { sink = from; });
+        best = std::min(best, sim::ticks() - t0);
+    }
+    return ms(static_cast<double>(best));
+}
+
+// Shell's sort of the lines by compare_lines (or by the module's keys), each line less the
+// prefix the host's probes find, in this process and without the host.
+double ordering_alone_ms(const story_input& s, const std::vector<std::int32_t>& skipped,
+                         bool keys) {
+    reference r(s.text, true);
+    const std::uint64_t t0 = sim::ticks();
+    ordalis::line_keys line_keys(r.bytes, r.table, r.rules);
+    ordalis::shell_sort(r.order.data(), r.table.lines, [&](std::int32_t a, std::int32_t b) {
+        const std::int32_t skip_a = skipped[static_cast<std::size_t>(a)];
+        const std::int32_t skip_b = skipped[static_cast<std::size_t>(b)];
+        return keys ? line_keys.belongs_after(a, skip_a, b, skip_b)
+                    : r.plain_after(a, skip_a, b, skip_b);
+    });
+    return ms(static_cast<double>(sim::ticks() - t0));
+}
+
+// The locale calls of one run of a module.
+struct locale_calls {
+    std::uint64_t compare_string = 0, sort_key = 0;
+};
+
+// One run of the module `name` (with "_skip" after it for the skip codes) in a host of its own.
+module_round time_module(const std::string& module_folder, const std::string& name,
+                         const bench_case& c, const story_input& s, const expected_run& e,
+                         const std::string& run, case_result& out, locale_calls& locale,
+                         std::int64_t& heap_peak) {
     sim::host h;
     h.time_operations = true;
-    const std::string file = module_folder + (c.skip ? "Ordalis_skip.xnt" : "Ordalis.xnt");
+    const std::string file = module_folder + name + (c.skip ? "_skip.xnt" : ".xnt");
     if (const std::string error = h.load(file); !error.empty()) {
-        out.mismatches.push_back(error);
+        out.mismatches.push_back(run + ": " + error);
         return {};
     }
     sim::session session(h);
@@ -306,8 +326,7 @@ module_round time_module(const std::string& module_folder, const bench_case& c,
     const std::uint64_t t0 = sim::ticks();
     session.choose();
     const std::uint64_t t1 = sim::ticks();
-    out.compare_string_calls = compare_string_calls;
-    out.sort_key_calls = map_string_calls;
+    locale = {compare_string_calls, map_string_calls};
 
     const auto& calls = h.log.calls();
     std::size_t copy = 0, freed = 0, finish = 0, host_calls = 0;
@@ -329,7 +348,8 @@ module_round time_module(const std::string& module_folder, const bench_case& c,
     r.host_calls = host_calls;
     r.ordering = ms(module_ticks(calls, copy, freed));
     r.moves = ms(module_ticks(calls, freed, finish));
-    check_run(h, heap, e, s.text, round, out);
+    check_run(h, heap, e, s.text, run, out);
+    heap_peak = std::max(heap_peak, heap.peak_bytes());
     return r;
 }
 
@@ -390,13 +410,26 @@ case_result run_case(const std::string& module_folder, const bench_case& c, int 
     const story_input s = story_of(c);
     const expected_run e = replay(s.text, s, c.skip, out);
     std::vector<std::int32_t> skipped;
-    {
-        const reference r(s.text);
-        skipped = skipped_prefixes(r, s, c.skip);
-    }
+    if (c.skip)
+        skipped = skipped_prefixes(reference(s.text), s, true);
     for (int round = 0; round < rounds; ++round) {
-        out.plain.push_back(time_plain(s.text, skipped, c.skip));
-        out.now.push_back(time_module(module_folder, c, s, e, round, out));
+        const std::string run = "round " + std::to_string(round + 1);
+        locale_calls first{}, now{};
+        std::int64_t first_heap_peak = 0;
+        out.first.push_back(time_module(module_folder, "Ordalis_first", c, s, e,
+                                        run + ", first method", out, first, first_heap_peak));
+        if (first_heap_peak != 0)
+            out.mismatches.push_back(run + ": the first method took memory of its own");
+        out.now.push_back(
+            time_module(module_folder, "Ordalis", c, s, e, run, out, now, out.heap_peak));
+        out.now.back().bookkeeping = bookkeeping_ms(s.text, e);
+        if (c.skip) {
+            out.first_ordering_alone.push_back(ordering_alone_ms(s, skipped, false));
+            out.ordering_alone.push_back(ordering_alone_ms(s, skipped, true));
+        }
+        out.plain_compare_string_calls = first.compare_string;
+        out.compare_string_calls = now.compare_string;
+        out.sort_key_calls = now.sort_key;
     }
     out.comparison_overhead = comparison_overhead(s.text, e);
     return out;

@@ -1,6 +1,7 @@
-// One benchmark case: a text sorted by the first method (the reference, in this process) and by
-// the real Ordalis.xnt in the simulated host, in interleaved rounds, with every check of exactness
-// made on every round: the same answer to every comparison, the same host calls, the same text.
+// One benchmark case: a text sorted in the simulated host by the sort's first method, built as a
+// module of its own (Ordalis_first.xnt), and by the real Ordalis.xnt, in interleaved rounds, with
+// every check of exactness made on every round of both: the same answer to every comparison, the
+// same host calls and the same text as the first method's reference in this process.
 #pragma once
 
 #include <cstdint>
@@ -17,22 +18,22 @@ struct bench_case {
     bool skip = false;
 };
 
-// Milliseconds of one round, the host's operations taken out of the module's time.
+// Milliseconds of one round of one module, the host's operations taken out of the module's time.
 struct module_round {
     double command = 0, module = 0, ordering = 0, moves = 0, host = 0;
+    // The moves' bookkeeping alone: the module's own placing of the lines, without the host.
+    double bookkeeping = 0;
     std::uint64_t host_calls = 0; // the host operations the module called
-};
-struct plain_round {
-    double ordering = 0, moves = 0;
-    double module() const { return ordering + moves; }
 };
 
 struct case_result {
     std::string shape;
     bool skip = false;
     int paragraphs = 0;
-    std::vector<plain_round> plain;
-    std::vector<module_round> now;
+    std::vector<module_round> first, now; // the first method's module and the module now
+    // With skip codes, the ordering alone in the benchmark's process, the skipped prefixes known:
+    // compare_lines, and the module's line keys (milliseconds, per round).
+    std::vector<double> first_ordering_alone, ordering_alone;
 
     std::uint64_t comparisons = 0;
     std::uint64_t plain_compare_string_calls = 0;

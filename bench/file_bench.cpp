@@ -71,14 +71,17 @@ std::wstring wide(const std::string& s) {
     return w;
 }
 
-// Runs hostsim on `input` with --stats, standard error into `stats`.
+// Runs hostsim on `input` with --stats (and the module `module`, when one is named), standard
+// error into `stats`.
 bool run_hostsim(const std::string& input, const std::string& output, const std::string& stats,
-                 double& whole_ms) {
+                 double& whole_ms, const std::string& module = {}) {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     const HANDLE err = CreateFileW(wide(stats).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
                                    CREATE_ALWAYS, 0, nullptr);
     std::wstring command = L"\"" + wide(sim::beside_program("hostsim.exe")) + L"\" --stats -o \"" +
                            wide(output) + L"\" \"" + wide(input) + L"\"";
+    if (!module.empty())
+        command += L" --module \"" + wide(sim::beside_program(module)) + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -105,6 +108,13 @@ bool run_hostsim(const std::string& input, const std::string& output, const std:
     return started && status == 0;
 }
 
+std::string contents_of(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
 run_result measure(const std::string& folder, int megabytes) {
     run_result r;
     const std::string name = folder + "\\file_bench_" + std::to_string(megabytes) + "mb";
@@ -116,10 +126,7 @@ run_result measure(const std::string& folder, int megabytes) {
         std::ofstream(name + ".txt", std::ios::binary) << text;
     }
     r.ok = run_hostsim(name + ".txt", name + ".sorted.txt", name + ".stats.txt", r.whole_ms);
-    std::ifstream in(name + ".stats.txt");
-    std::stringstream s;
-    s << in.rdbuf();
-    const std::string stats = s.str();
+    const std::string stats = contents_of(name + ".stats.txt");
     if (!r.ok)
         std::fprintf(stderr, "file_bench: hostsim failed on %d MB:\n%s\n", megabytes,
                      stats.c_str());
@@ -148,6 +155,53 @@ void write_text(const std::string& name, const std::vector<std::string>& lines) 
         WideCharToMultiByte(CP_UTF8, 0, wide_text.data(), static_cast<int>(wide_text.size()),
                             utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr)));
     std::ofstream(name, std::ios::binary) << utf8;
+}
+
+// The whole process's peak memory with the module and with the sort's first method, on each of
+// the texts named: the simulator program sorts the same file with each. Goal: the module's peak
+// at most the first method's on every text, within the noise of one process's peak. Prints a
+// Markdown table and writes it into the folder. A Wine process's peak working set varies by a few
+// tenths of a megabyte between two runs of one program on one file.
+constexpr double peak_noise_mb = 1.0;
+
+int compare_peak_memory(const std::string& folder, const std::vector<std::string>& texts) {
+    std::string table = "| file | module: peak MB | first method: peak MB | module / first | "
+                        "output |\n|---|---:|---:|---:|---|\n";
+    std::string missed;
+    bool ok = true;
+    for (const std::string& name : texts) {
+        const std::string input = folder + "\\" + name + ".txt";
+        double peak[2] = {}, whole_ms = 0;
+        std::string sorted[2];
+        const char* const modules[] = {"Ordalis.xnt", "Ordalis_first.xnt"};
+        for (int m = 0; m < 2; ++m) {
+            const std::string output = folder + "\\peak_" + std::to_string(m) + ".txt";
+            const std::string stats = folder + "\\peak_stats.txt";
+            if (!run_hostsim(input, output, stats, whole_ms, modules[m])) {
+                std::fprintf(stderr, "file_bench: hostsim with %s failed on %s:\n%s\n", modules[m],
+                             name.c_str(), contents_of(stats).c_str());
+                ok = false;
+            }
+            peak[m] = number_after(contents_of(stats), "peak memory: ");
+            sorted[m] = contents_of(output);
+            DeleteFileA(output.c_str());
+            DeleteFileA(stats.c_str());
+        }
+        const bool same = sorted[0] == sorted[1];
+        char line[512];
+        std::snprintf(line, sizeof line, "| %s | %.1f | %.1f | %.3f | %s |\n", name.c_str(),
+                      peak[0], peak[1], peak[1] > 0 ? peak[0] / peak[1] : 0,
+                      same ? "same" : "DIFFERS");
+        table += line;
+        if (!same || peak[0] > peak[1] + peak_noise_mb || peak[0] <= 0)
+            missed += "- " + name +
+                      (same ? ": the module's peak above the first method's\n"
+                            : ": the outputs differ\n");
+    }
+    table += missed.empty() ? "\nAll goals met.\n" : "\nGoals missed:\n" + missed;
+    std::fputs(table.c_str(), stdout);
+    std::ofstream(folder + "\\peak_memory_results.md", std::ios::binary) << table;
+    return ok && missed.empty() ? 0 : 1;
 }
 
 } // namespace
@@ -184,6 +238,9 @@ int main(int argc, char** argv) {
         write_text(texts + "\\paragraphs1000_100000.txt", bench::long_paragraphs(100000, 1000, 9));
         return 0;
     }
+    // The whole process's peak memory beside the first method's, on the texts left by --job-texts.
+    if (argc > 2 && std::string(argv[2]) == "--peak-memory")
+        return compare_peak_memory(folder, {argv + 3, argv + argc});
     std::vector<run_result> results;
     for (const int megabytes : {1, 10, 100})
         results.push_back(measure(folder, megabytes));

@@ -6,7 +6,9 @@
 # (file_results.md and .csv), the main job through its front end beside the direct way
 # (front_end_results.md and .csv), and the main job's whole process beside GNU sort -V on the same
 # files (main_job_results.md), each the median of ORDALIS_BENCH_JOB_ROUNDS runs (default 3) with
-# this folder's Wine server running. ORDALIS_BENCH_SKIP_JOBS=1 leaves the last three out.
+# this folder's Wine server running; and the whole process's peak memory with the module and with
+# the sort's first method on those files (peak_memory_results.md). ORDALIS_BENCH_SKIP_JOBS=1 leaves
+# the last four out.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 ORDALIS_EXTRA_PACKAGES="gnuplot-nox" ordalis_build --target ordalis_bench ordalis_file_bench \
@@ -93,6 +95,10 @@ texts=$results/texts
 mkdir -p "$texts"
 # Wine's drive Z: is the root of the file system.
 "$root/scripts/wine-run" "$build/bin/ordalis_file_bench.exe" "Z:${texts//\//\\}" --job-texts
+# The whole process's peak memory, the simulator program with the module and with the first method.
+"$root/scripts/wine-run" "$build/bin/ordalis_file_bench.exe" "Z:${texts//\//\\}" --peak-memory \
+    $(cd "$texts" && ls -- *.txt | sed 's/\.txt$//') || status=$?
+mv "$texts/peak_memory_results.md" "$results/"
 rounds=${ORDALIS_BENCH_JOB_ROUNDS:-3}
 seconds_of() { # the median of $rounds runs of the command, in seconds
     local times=() start end

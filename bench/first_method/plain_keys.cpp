@@ -1,0 +1,19 @@
+// The sort's first comparison behind the line keys' face: every comparison is compare_lines',
+// which asks the locale for every pair of text runs; nothing is built and nothing is allocated.
+#include "order/line_compare.h"
+#include "order/line_keys.h"
+
+namespace ordalis {
+
+line_keys::line_keys(const unsigned char* text, const line_table& table,
+                     const comparison_rules& rules)
+    : text_(text), table_(table), rules_(rules), disagreeing_(disagreeing_bytes::none) {}
+
+bool line_keys::belongs_after(std::int32_t a, std::int32_t skip_a, std::int32_t b,
+                              std::int32_t skip_b) {
+    return compare_lines(text_ + table_.line_starts[a] + skip_a, table_.length_of(a) - skip_a,
+                         text_ + table_.line_starts[b] + skip_b, table_.length_of(b) - skip_b,
+                         rules_);
+}
+
+} // namespace ordalis
