@@ -31,9 +31,21 @@ constexpr std::int64_t first_key_bytes = 16384;
 constexpr std::int64_t first_runs = 256, first_slots = 512, first_nodes = 1024;
 
 // Below, equal to or above zero as key a sorts before, with or after key b over the bytes both
-// have. Every key compared has at least one byte, in the keys' buffer.
+// have, as memcmp orders them: four bytes at a time, the first the highest, where the platform's
+// memcmp may take them one by one (Wine's does, and the sort spent a third of its ordering there).
 int compare_keys(const unsigned char* a, const unsigned char* b, std::int32_t common) {
-    return std::memcmp(a, b, static_cast<std::size_t>(common));
+    std::int32_t i = 0;
+    for (; i + 4 <= common; i += 4) {
+        std::uint32_t x = 0, y = 0;
+        std::memcpy(&x, a + i, sizeof x);
+        std::memcpy(&y, b + i, sizeof y);
+        if (x != y)
+            return __builtin_bswap32(x) < __builtin_bswap32(y) ? -1 : 1;
+    }
+    for (; i < common; ++i)
+        if (a[i] != b[i])
+            return a[i] < b[i] ? -1 : 1;
+    return 0;
 }
 
 std::uint32_t hash_of(const unsigned char* run, std::int32_t length, std::int32_t kind) {
