@@ -1,7 +1,8 @@
 // The benchmark of the whole sort: the real Ordalis.xnt in the simulated host against the sort's
 // first method, on seeded paragraph-like text of 300, 3000 and 30000 paragraphs in several shapes,
 // in interleaved rounds. Prints a Markdown report and writes it with a CSV into the folder given
-// (default: the current one). ORDALIS_BENCH_ROUNDS sets the rounds (default 5),
+// (default: the current one). ORDALIS_BENCH_ROUNDS sets the rounds (default 5; five times as many
+// for 3000 paragraphs or fewer),
 // ORDALIS_BENCH_ONLY=shape:paragraphs (":skip" after it for the skip codes) one case.
 #include <windows.h>
 
@@ -142,6 +143,15 @@ std::vector<bench::bench_case> cases() {
     return out;
 }
 
+// The short cases take a millisecond or a few, where one busy moment moves a median of five
+// rounds by more than their goals leave: they take five times the rounds, at little cost.
+constexpr std::size_t short_case_paragraphs = 3000;
+constexpr int short_case_round_factor = 5;
+
+int rounds_of(const bench::bench_case& c, int rounds) {
+    return c.lines.size() <= short_case_paragraphs ? short_case_round_factor * rounds : rounds;
+}
+
 long setting(const char* name, long fallback) {
     const char* value = std::getenv(name);
     return value && *value ? std::strtol(value, nullptr, 10) : fallback;
@@ -163,11 +173,12 @@ int main(int argc, char** argv) {
             continue;
         std::fprintf(stderr, "bench: %s, %zu paragraphs%s\n", c.shape.c_str(), c.lines.size(),
                      c.skip ? ", skip codes" : "");
-        results.push_back(bench::run_case(module_folder, c, rounds));
+        results.push_back(bench::run_case(module_folder, c, rounds_of(c, rounds)));
     }
 
     std::string md = format(
-        "%d interleaved rounds; medians, with the lowest and the highest round in brackets. "
+        "%d interleaved rounds (%d for 3000 paragraphs or fewer); medians, with the lowest and "
+        "the highest round in brackets. "
         "Milliseconds under Wine. *Module* is the command's time with the host's operations "
         "taken out (their stamping, %.0f ns a call, counted as the host's), measured alike for "
         "the first method, which is the module's code with every comparison made by "
@@ -175,7 +186,8 @@ int main(int argc, char** argv) {
         "as a module of its own. *Moves* are the module's time from the text buffer's release "
         "to the last paste, host calls included; *bookkeeping*, the module's placing of the "
         "lines alone, in the benchmark's process.\n\n",
-        rounds, 1e9 * bench::stamp_overhead_ticks() / sim::ticks_per_second());
+        rounds, short_case_round_factor * rounds,
+        1e9 * bench::stamp_overhead_ticks() / sim::ticks_per_second());
     md += "| case | paragraphs | first method: module ms | now: module ms | speed-up | now: "
           "ordering ms | now: moves ms | moves share | bookkeeping share | host ms | command ms |\n"
           "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
