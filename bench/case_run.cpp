@@ -274,19 +274,28 @@ double bookkeeping_ms(const std::string& text, const expected_run& e) {
     return ms(static_cast<double>(best));
 }
 
-// Shell's sort of the lines by compare_lines (or by the module's keys), each line less the
-// prefix the host's probes find, in this process and without the host.
+// Shell's sort of the lines by compare_lines (or by the module's keys, made inside the time),
+// each line less the prefix the host's probes find, in this process and without the host.
 double ordering_alone_ms(const story_input& s, const std::vector<std::int32_t>& skipped,
                          bool keys) {
     reference r(s.text, true);
+    auto sort_by = [&](auto belongs_after) {
+        ordalis::shell_sort(r.order.data(), r.table.lines, [&](std::int32_t a, std::int32_t b) {
+            return belongs_after(a, skipped[static_cast<std::size_t>(a)], b,
+                                 skipped[static_cast<std::size_t>(b)]);
+        });
+    };
     const std::uint64_t t0 = sim::ticks();
-    ordalis::line_keys line_keys(r.bytes, r.table, r.rules);
-    ordalis::shell_sort(r.order.data(), r.table.lines, [&](std::int32_t a, std::int32_t b) {
-        const std::int32_t skip_a = skipped[static_cast<std::size_t>(a)];
-        const std::int32_t skip_b = skipped[static_cast<std::size_t>(b)];
-        return keys ? line_keys.belongs_after(a, skip_a, b, skip_b)
-                    : r.plain_after(a, skip_a, b, skip_b);
-    });
+    if (keys) {
+        ordalis::line_keys line_keys(r.bytes, r.table, r.rules);
+        sort_by([&](std::int32_t a, std::int32_t skip_a, std::int32_t b, std::int32_t skip_b) {
+            return line_keys.belongs_after(a, skip_a, b, skip_b);
+        });
+    } else {
+        sort_by([&](std::int32_t a, std::int32_t skip_a, std::int32_t b, std::int32_t skip_b) {
+            return r.plain_after(a, skip_a, b, skip_b);
+        });
+    }
     return ms(static_cast<double>(sim::ticks() - t0));
 }
 

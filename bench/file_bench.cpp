@@ -157,13 +157,14 @@ void write_text(const std::string& name, const std::vector<std::string>& lines) 
     std::ofstream(name, std::ios::binary) << utf8;
 }
 
+// A Wine process's peak working set varies by a few tenths of a megabyte between two runs of one
+// program on one file.
+constexpr double peak_noise_mb = 1.0;
+
 // The whole process's peak memory with the module and with the sort's first method, on each of
 // the texts named: the simulator program sorts the same file with each. Goal: the module's peak
 // at most the first method's on every text, within the noise of one process's peak. Prints a
-// Markdown table and writes it into the folder. A Wine process's peak working set varies by a few
-// tenths of a megabyte between two runs of one program on one file.
-constexpr double peak_noise_mb = 1.0;
-
+// Markdown table and writes it into the folder.
 int compare_peak_memory(const std::string& folder, const std::vector<std::string>& texts) {
     std::string table = "| file | module: peak MB | first method: peak MB | module / first | "
                         "output |\n|---|---:|---:|---:|---|\n";

@@ -96,9 +96,11 @@ mkdir -p "$texts"
 # Wine's drive Z: is the root of the file system.
 "$root/scripts/wine-run" "$build/bin/ordalis_file_bench.exe" "Z:${texts//\//\\}" --job-texts
 # The whole process's peak memory, the simulator program with the module and with the first method.
+names=()
+for file in "$texts"/*.txt; do names+=("$(basename "$file" .txt)"); done
 "$root/scripts/wine-run" "$build/bin/ordalis_file_bench.exe" "Z:${texts//\//\\}" --peak-memory \
-    $(cd "$texts" && ls -- *.txt | sed 's/\.txt$//') || status=$?
-mv "$texts/peak_memory_results.md" "$results/"
+    "${names[@]}" || status=$?
+[ ! -f "$texts/peak_memory_results.md" ] || mv "$texts/peak_memory_results.md" "$results/"
 rounds=${ORDALIS_BENCH_JOB_ROUNDS:-3}
 seconds_of() { # the median of $rounds runs of the command, in seconds
     local times=() start end

@@ -3,11 +3,8 @@
 #   cmake -DEMULATOR=... -DPROGRAM=... -DINPUT=... -DEXPECTED=... -P example_file_check.cmake
 cmake_minimum_required(VERSION 3.20)
 
-execute_process(COMMAND mktemp -d --tmpdir ordalis-example.XXXXXX
-                OUTPUT_VARIABLE folder OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE made)
-if(NOT made EQUAL 0)
-    message(FATAL_ERROR "example: cannot make a temporary folder")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/temporary_folder.cmake)
+temporary_folder(folder example)
 file(COPY_FILE ${INPUT} ${folder}/input.txt)
 execute_process(COMMAND ${EMULATOR} ${PROGRAM} -o output.txt input.txt
                 WORKING_DIRECTORY ${folder} RESULT_VARIABLE status

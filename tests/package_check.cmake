@@ -2,16 +2,12 @@
 # user would and checks what is inside from the outside: the files and nothing else, the SHA-256
 # list and the hash beside the zip, the one version in the package name, the module's version
 # resource and the text, and that the module is byte for byte the one the tests ran.
-# The folder is a new temporary one of this run's own, removed at the end when nothing was wrong,
-# so that runs of one build folder may go side by side.
+# The folder is a new temporary one of this run's own, removed at the end when nothing was wrong.
 #   cmake -DCPACK=... -DCPACK_CONFIG=... -DMODULE=... -DLICENSE=... -P package_check.cmake
 cmake_minimum_required(VERSION 3.20)
 
-execute_process(COMMAND mktemp -d --tmpdir ordalis-package.XXXXXX
-                OUTPUT_VARIABLE PACKAGE_DIR OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE made)
-if(NOT made EQUAL 0)
-    message(FATAL_ERROR "package: cannot make a temporary folder")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/temporary_folder.cmake)
+temporary_folder(PACKAGE_DIR package)
 execute_process(COMMAND ${CPACK} --config ${CPACK_CONFIG} -B ${PACKAGE_DIR}
                 RESULT_VARIABLE made OUTPUT_VARIABLE cpack_output ERROR_VARIABLE cpack_output)
 if(NOT made EQUAL 0)
