@@ -4,9 +4,10 @@
 # build/wine/bench-results. Exits non-zero when a goal is missed. ORDALIS_BENCH_ROUNDS and
 # ORDALIS_BENCH_ONLY go to the benchmark (bench/bench.cpp). Then the main job on large files
 # (file_results.md and .csv), the main job through its front end beside the direct way
-# (front_end_results.md and .csv), and the main job's whole process beside GNU sort -V on the same
-# files (main_job_results.md), each the median of ORDALIS_BENCH_JOB_ROUNDS runs (default 3) with
-# this folder's Wine server running; and the whole process's peak memory with the module and with
+# (front_end_results.md and .csv, ORDALIS_BENCH_ROUNDS rounds), and the main job's whole process
+# beside GNU sort -V on the same files, in turn (main_job_results.md, the median of
+# ORDALIS_BENCH_JOB_ROUNDS runs, default 3), with this folder's Wine server running; short inputs
+# take five times the rounds; and the whole process's peak memory with the module and with
 # the sort's first method on those files (peak_memory_results.md). ORDALIS_BENCH_SKIP_JOBS=1 leaves
 # the last four out.
 set -euo pipefail
@@ -67,7 +68,10 @@ for file in 300:1.10 100mb:1.20; do
     name=${file%%:*} goal=${file##*:}
     input=$results/front_end_$name.txt
     direct=() front=()
-    for round in $(seq "$rounds"); do
+    # A run on 300 paragraphs takes a tenth of a second, and one busy moment moves a median of
+    # five: short cases take five times the rounds, as the sort's do.
+    case_rounds=$([ "$name" = 300 ] && echo $((rounds * 5)) || echo "$rounds")
+    for round in $(seq "$case_rounds"); do
         direct+=("$(elapsed_ms "$root/scripts/wine-run" "$build/bin/hostsim.exe" --module \
             "$build/bin/Ordalis.xnt" "$input" -o "$results/front_end_direct.out")") || status=1
         front+=("$(elapsed_ms "$build/native/bin/ordalis-run" "$input" -o \
@@ -101,17 +105,15 @@ for file in "$texts"/*.txt; do names+=("$(basename "$file" .txt)"); done
 "$root/scripts/wine-run" "$build/bin/ordalis_file_bench.exe" "Z:${texts//\//\\}" --peak-memory \
     "${names[@]}" || status=$?
 [ ! -f "$texts/peak_memory_results.md" ] || mv "$texts/peak_memory_results.md" "$results/"
-rounds=${ORDALIS_BENCH_JOB_ROUNDS:-3}
-seconds_of() { # the median of $rounds runs of the command, in seconds
-    local times=() start end
-    for _ in $(seq "$rounds"); do
-        start=$(date +%s%N)
-        "$@" >/dev/null
-        end=$(date +%s%N)
-        times+=($(( end - start )))
-    done
-    printf '%s\n' "${times[@]}" | sort -n | awk '{ v[NR] = $1 } END { printf "%.3f\n", v[int((NR + 1) / 2)] / 1e9 }'
+job_rounds=${ORDALIS_BENCH_JOB_ROUNDS:-3}
+nanoseconds_of() { # one run of the command: its wall time in nanoseconds
+    local start end
+    start=$(date +%s%N)
+    "$@" >/dev/null
+    end=$(date +%s%N)
+    echo $((end - start))
 }
+seconds_median() { sort -n | awk '{ v[NR] = $1 } END { printf "%.3f\n", v[int((NR + 1) / 2)] / 1e9 }'; }
 jobs_md=$results/main_job_results.md
 {
     echo "| file | MB | main job | sort -V | main job / sort -V | goal |"
@@ -121,8 +123,16 @@ jobs_missed=""
 for file in "$texts"/*.txt; do
     name=$(basename "$file" .txt)
     megabytes=$(awk -v b="$(stat -c %s "$file")" 'BEGIN { printf "%.1f", b / 1048576 }')
-    job=$(seconds_of "$build/native/bin/ordalis-run" -o "$texts/$name.sorted" "$file")
-    gnu=$(seconds_of sort -V -o "$texts/$name.gnu" "$file")
+    # The two in turn, so that both meet the machine as it is; files under 10 MB take a second or
+    # less, and five times the rounds.
+    file_rounds=$(awk -v m="$megabytes" -v r="$job_rounds" 'BEGIN { print (m < 10 ? r * 5 : r) }')
+    job_times=() gnu_times=()
+    for _ in $(seq "$file_rounds"); do
+        job_times+=("$(nanoseconds_of "$build/native/bin/ordalis-run" -o "$texts/$name.sorted" "$file")")
+        gnu_times+=("$(nanoseconds_of sort -V -o "$texts/$name.gnu" "$file")")
+    done
+    job=$(printf '%s\n' "${job_times[@]}" | seconds_median)
+    gnu=$(printf '%s\n' "${gnu_times[@]}" | seconds_median)
     ratio=$(awk -v a="$job" -v b="$gnu" 'BEGIN { printf "%.2f", a / b }')
     goal=""
     verdict=met
