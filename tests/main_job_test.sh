@@ -356,6 +356,20 @@ WineServers)
     expect_text "tmp1" out1.txt "$sorted"
     expect_text "tmp2" out2.txt "$sorted"
     [ -z "$(ls -A tmp1 tmp2 | grep -v :)" ] || fail "Wine made files under a caller's TMPDIR: $(ls -AR tmp1 tmp2)"
+    # Without WINEPREFIX, wine-run takes the prefix of the build folder that holds the program,
+    # however the program's path is written; outside every build folder it says so.
+    printf '%s\n' "$sorted" >expected.txt
+    for program in bin/hostsim.exe ./bin/../bin/hostsim.exe hostsim.exe; do
+        from=$build
+        [ "$program" = hostsim.exe ] && from=$build/bin
+        (cd "$from" && env -u WINEPREFIX "$root/scripts/wine-run" "$program") <in.txt >found.txt
+        expect_file "wine-run $program from $from" found.txt expected.txt
+    done
+    cp "$build/bin/hostsim.exe" "$work/"
+    env -u WINEPREFIX "$root/scripts/wine-run" "$work/hostsim.exe" >/dev/null 2>err.txt
+    expect_status "wine-run outside a build folder" $? 1
+    expect_text "wine-run outside a build folder" err.txt \
+        "wine-run: $work/hostsim.exe is in no build folder; set WINEPREFIX"
     ;;
 Options)
     # The front end takes the files' options and passes every other one on, in either form.
