@@ -173,18 +173,19 @@ std::uint64_t best_of(int rounds, F fn) {
     return best;
 }
 
-// compare_lines against CompareStringA over the same two whole lines, on the sampled pairs.
+// compare_lines against CompareStringA over the same two whole lines, on the sampled pairs, the
+// best of each in interleaved rounds, so that both meet the machine as it is.
 double comparison_overhead(const std::string& text, const expected_run& e) {
     reference r(text);
     volatile int sink = 0;
     const int rounds = e.sample.size() > 1000000 ? 3 : 7;
-    const std::uint64_t ours = best_of(rounds, [&] {
+    const auto by_compare_lines = [&] {
         int n = 0;
         for (const auto& [a, b] : e.sample)
             n += r.plain_after(a, 0, b, 0);
         sink = sink + n;
-    });
-    const std::uint64_t platform = best_of(rounds, [&] {
+    };
+    const auto by_platform = [&] {
         int n = 0;
         for (const auto& [a, b] : e.sample)
             n += CompareStringA(
@@ -192,7 +193,12 @@ double comparison_overhead(const std::string& text, const expected_run& e) {
                 text.data() + r.starts[static_cast<std::size_t>(a)], r.table.length_of(a),
                 text.data() + r.starts[static_cast<std::size_t>(b)], r.table.length_of(b));
         sink = sink + n;
-    });
+    };
+    std::uint64_t ours = ~0ull, platform = ~0ull;
+    for (int k = 0; k < rounds; ++k) {
+        ours = std::min(ours, best_of(1, by_compare_lines));
+        platform = std::min(platform, best_of(1, by_platform));
+    }
     return platform ? static_cast<double>(ours) / static_cast<double>(platform) : 0;
 }
 
