@@ -53,6 +53,9 @@ fi
 # Goals: the front end within 10% of the direct time on 300 paragraphs and 20% on 100 MB.
 "$root/scripts/wine-run" "$build/bin/ordalis_file_bench.exe" "$results" --front-end-inputs
 rounds=${ORDALIS_BENCH_ROUNDS:-5}
+# Inputs that take a second or less, where one busy moment moves a median of a few rounds, take
+# this many times the rounds, as the sort's short cases do.
+short_round_factor=5
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 elapsed_ms() { # runs the command, prints its wall time in milliseconds
     local before after
@@ -68,9 +71,7 @@ for file in 300:1.10 100mb:1.20; do
     name=${file%%:*} goal=${file##*:}
     input=$results/front_end_$name.txt
     direct=() front=()
-    # A run on 300 paragraphs takes a tenth of a second, and one busy moment moves a median of
-    # five: short cases take five times the rounds, as the sort's do.
-    case_rounds=$([ "$name" = 300 ] && echo $((rounds * 5)) || echo "$rounds")
+    case_rounds=$([ "$name" = 300 ] && echo $((rounds * short_round_factor)) || echo "$rounds")
     for round in $(seq "$case_rounds"); do
         direct+=("$(elapsed_ms "$root/scripts/wine-run" "$build/bin/hostsim.exe" --module \
             "$build/bin/Ordalis.xnt" "$input" -o "$results/front_end_direct.out")") || status=1
@@ -106,14 +107,7 @@ for file in "$texts"/*.txt; do names+=("$(basename "$file" .txt)"); done
     "${names[@]}" || status=$?
 [ ! -f "$texts/peak_memory_results.md" ] || mv "$texts/peak_memory_results.md" "$results/"
 job_rounds=${ORDALIS_BENCH_JOB_ROUNDS:-3}
-nanoseconds_of() { # one run of the command: its wall time in nanoseconds
-    local start end
-    start=$(date +%s%N)
-    "$@" >/dev/null
-    end=$(date +%s%N)
-    echo $((end - start))
-}
-seconds_median() { sort -n | awk '{ v[NR] = $1 } END { printf "%.3f\n", v[int((NR + 1) / 2)] / 1e9 }'; }
+seconds_median() { median | awk '{ printf "%.3f\n", $1 / 1000 }'; } # of times in milliseconds
 jobs_md=$results/main_job_results.md
 {
     echo "| file | MB | main job | sort -V | main job / sort -V | goal |"
@@ -123,13 +117,14 @@ jobs_missed=""
 for file in "$texts"/*.txt; do
     name=$(basename "$file" .txt)
     megabytes=$(awk -v b="$(stat -c %s "$file")" 'BEGIN { printf "%.1f", b / 1048576 }')
-    # The two in turn, so that both meet the machine as it is; files under 10 MB take a second or
-    # less, and five times the rounds.
-    file_rounds=$(awk -v m="$megabytes" -v r="$job_rounds" 'BEGIN { print (m < 10 ? r * 5 : r) }')
+    # The two in turn, so that both meet the machine as it is; files under 10 MB are short inputs.
+    file_rounds=$(awk -v m="$megabytes" -v r="$job_rounds" -v f="$short_round_factor" \
+        'BEGIN { print (m < 10 ? r * f : r) }')
     job_times=() gnu_times=()
     for _ in $(seq "$file_rounds"); do
-        job_times+=("$(nanoseconds_of "$build/native/bin/ordalis-run" -o "$texts/$name.sorted" "$file")")
-        gnu_times+=("$(nanoseconds_of sort -V -o "$texts/$name.gnu" "$file")")
+        job_times+=("$(elapsed_ms "$build/native/bin/ordalis-run" -o "$texts/$name.sorted" "$file")") ||
+            status=1
+        gnu_times+=("$(elapsed_ms sort -V -o "$texts/$name.gnu" "$file")") || status=1
     done
     job=$(printf '%s\n' "${job_times[@]}" | seconds_median)
     gnu=$(printf '%s\n' "${gnu_times[@]}" | seconds_median)

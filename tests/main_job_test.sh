@@ -359,12 +359,15 @@ WineServers)
     # Without WINEPREFIX, wine-run takes the prefix of the build folder that holds the program,
     # however the program's path is written; outside every build folder it says so.
     printf '%s\n' "$sorted" >expected.txt
-    for program in bin/hostsim.exe ./bin/../bin/hostsim.exe hostsim.exe; do
-        from=$build
-        [ "$program" = hostsim.exe ] && from=$build/bin
+    # folder | program, as given from that folder
+    while IFS='|' read -r from program; do
         (cd "$from" && env -u WINEPREFIX "$root/scripts/wine-run" "$program") <in.txt >found.txt
         expect_file "wine-run $program from $from" found.txt expected.txt
-    done
+    done <<TABLE
+$work|$(realpath --relative-to="$work" "$build")/bin/hostsim.exe
+$work|./$(realpath --relative-to="$work" "$build")/bin/../bin/hostsim.exe
+$build/bin|hostsim.exe
+TABLE
     cp "$build/bin/hostsim.exe" "$work/"
     env -u WINEPREFIX "$root/scripts/wine-run" "$work/hostsim.exe" >/dev/null 2>err.txt
     expect_status "wine-run outside a build folder" $? 1
