@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <poll.h>
 #include <spawn.h>
-#include <sys/pidfd.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -140,7 +140,9 @@ bool simulator_process::start(const std::vector<std::string>& args, pipe_end& in
         pid_ = -1;
         return false;
     }
-    pidfd_ = ::pidfd_open(pid_, 0);
+    // The system call itself: glibc's wrapper and its header came late, and Debian 12's first
+    // header declared it without C linkage.
+    pidfd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
     if (pidfd_ < 0) {
         code = errno;
         stop();

@@ -2,6 +2,7 @@
 // or codes, however the story is built and edited.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "model/story.h"
