@@ -106,7 +106,7 @@ inside() {
 }
 status=0
 unshare --mount --propagation private --pid --fork --kill-child \
-    bash -c "$(declare -f inside); inside \"\$@\"" inside "$run" "$base.archives" "$commands" &
+    bash -c "$(declare -f inside); inside \"\$@\"" inside "$run" "$base.archives" "$commands" <&0 &
 namespace=$!
 wait "$namespace" || status=$?
 namespace=

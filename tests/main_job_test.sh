@@ -12,6 +12,15 @@ run=$build/native/bin/ordalis-run
 [ -x "$run" ] || { echo "main_job_test.sh: $run is not built" >&2; exit 1; }
 export WINEPREFIX=$build/wineprefix
 name=$1
+# Root may write anywhere, /dev among it: a front end whose handling of names broke could replace
+# /dev/null or /dev/stdout with a file of its own. So as root every case runs in a mount
+# namespace of its own whose /dev is read-only (its devices still take writes), where such a
+# fault fails the case and leaves the machine alone. Other users cannot write into /dev.
+if [ "$(id -u)" -eq 0 ] && [ -z "${ORDALIS_PRIVATE_DEV:-}" ]; then
+    ORDALIS_PRIVATE_DEV=1 exec unshare --mount --propagation private -- bash -c \
+        'mountpoint -q /dev || mount --bind /dev /dev
+         mount -o remount,bind,ro /dev && exec bash "$0" "$@"' "$0" "$@"
+fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/main-job-$name.XXXXXX")
 cleanup() {
     chattr -R -i "$work" 2>/dev/null
