@@ -17,8 +17,10 @@ name=$1
 # namespace of its own whose /dev is read-only (its devices still take writes), where such a
 # fault fails the case and leaves the machine alone. Other users cannot write into /dev.
 if [ "$(id -u)" -eq 0 ] && [ -z "${ORDALIS_PRIVATE_DEV:-}" ]; then
-    ORDALIS_PRIVATE_DEV=1 exec unshare --mount --propagation private -- bash -c \
-        'mountpoint -q /dev || mount --bind /dev /dev
+    # A root that is no mount point (a chroot's) takes no propagation; /dev is one there.
+    ORDALIS_PRIVATE_DEV=1 exec unshare --mount --propagation unchanged -- bash -c \
+        'if mountpoint -q /dev; then mount --make-private /dev
+         else mount --make-rprivate / && mount --bind /dev /dev; fi &&
          mount -o remount,bind,ro /dev && exec bash "$0" "$@"' "$0" "$@"
 fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/main-job-$name.XXXXXX")
