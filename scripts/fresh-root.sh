@@ -9,8 +9,9 @@
 # works in a copy of it, removed on every exit, signals included. The commands run in private
 # mount and process namespaces: their mounts (/proc, /sys, a /dev of their own) are seen by nobody
 # else, and every process they start ends with them, a Wine server included. Packages that the
-# commands download are kept beside the bare root and offered to the next run's apt, which still
-# installs each one. Needs root and Debian's packages only (debootstrap is installed if missing).
+# commands download are kept beside the bare root and laid into the next run's apt cache, which
+# still installs each one (and checks it against the archive's index as any download). Needs root
+# and Debian's packages only (debootstrap is installed if missing).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 usage() {
@@ -45,7 +46,7 @@ mirror() {
 
 cache=${ORDALIS_FRESH_ROOTS:-${XDG_CACHE_HOME:-$HOME/.cache}/ordalis/fresh-roots}
 base=$cache/$release
-mkdir -p "$cache" "$base.archives/partial"
+mkdir -p "$cache" "$base.archives"
 (
     flock 9
     if [ ! -f "$base.made" ]; then
@@ -53,8 +54,7 @@ mkdir -p "$cache" "$base.archives/partial"
         echo "fresh-root: making a bare $release root in $base" >&2
         debootstrap --variant=minbase "$release" "$base" "$(mirror)" >"$base.log" 2>&1 ||
             { echo "fresh-root: debootstrap failed; see $base.log" >&2; exit 1; }
-        apt_archives=$base/var/cache/apt/archives
-        rm -f "$apt_archives"/*.deb
+        rm -f "$base"/var/cache/apt/archives/*.deb
         touch "$base.made"
     fi
 ) 9>"$base.lock"
@@ -74,14 +74,16 @@ for signal in INT TERM HUP QUIT; do
 done
 
 cp -a "$base/." "$run/"
+# Hard links both ways: apt replaces a package file rather than writing into it.
+cp -al "$base.archives/." "$run/var/cache/apt/archives/"
 git clone -q --no-hardlinks "$root" "$run/root/ordalis"
 
 # Inside new mount and PID namespaces (unshare kills the namespace's first process, and so all of
 # them, when it is killed): the root's own /proc, a read-only /sys, a /dev that holds only the
-# usual devices, the kept packages, the machine's name server, then the commands in a login
+# usual devices, the machine's name server, then the commands in a login
 # shell's environment of a new root user.
 inside() {
-    local r=$1 archives=$2 commands=$3
+    local r=$1 commands=$2
     mount -t proc proc "$r/proc"
     mount -t sysfs -o ro sysfs "$r/sys"
     mount -t tmpfs -o mode=755,nosuid tmpfs "$r/dev"
@@ -98,7 +100,6 @@ inside() {
     ln -s /proc/self/fd/0 "$r/dev/stdin"
     ln -s /proc/self/fd/1 "$r/dev/stdout"
     ln -s /proc/self/fd/2 "$r/dev/stderr"
-    mount --bind "$archives" "$r/var/cache/apt/archives"
     cp -L /etc/resolv.conf "$r/etc/resolv.conf"
     exec chroot "$r" /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}" CI="${CI:-}" \
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
@@ -106,8 +107,9 @@ inside() {
 }
 status=0
 unshare --mount --propagation private --pid --fork --kill-child \
-    bash -c "$(declare -f inside); inside \"\$@\"" inside "$run" "$base.archives" "$commands" <&0 &
+    bash -c "$(declare -f inside); inside \"\$@\"" inside "$run" "$commands" <&0 &
 namespace=$!
 wait "$namespace" || status=$?
 namespace=
+cp -aln "$run/var/cache/apt/archives/"*.deb "$base.archives/" 2>/dev/null || true
 exit "$status"
