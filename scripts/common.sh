@@ -22,10 +22,10 @@ ordalis_build() {
         flock 9
         packages="${ORDALIS_EXTRA_PACKAGES:-} $compiler_packages"
         if [ ! -f "$build/build.ninja" ] || [ -n "${packages// /}" ]; then
-            ORDALIS_EXTRA_PACKAGES=$packages "$root/scripts/setup.sh" 9>&-
+            ORDALIS_EXTRA_PACKAGES=$packages "$root/scripts/setup.sh" 9>&- || exit
         fi
         if [ ! -f "$build/build.ninja" ]; then
-            (cd "$root" && cmake --preset "$preset" >/dev/null) 9>&-
+            (cd "$root" && cmake --preset "$preset" >/dev/null) 9>&- || exit
         fi
         cmake --build "$build" "$@" 9>&-
     ) 9>"$build.lock"

@@ -75,8 +75,8 @@ done
 
 cp -a "$base/." "$run/"
 # Hard links both ways: apt replaces a package file rather than writing into it.
-cp -al "$base.archives/." "$run/var/cache/apt/archives/"
-git clone -q --no-hardlinks "$root" "$run/root/ordalis"
+find "$base.archives" -maxdepth 1 -name '*.deb' -exec cp -al -t "$run/var/cache/apt/archives" {} +
+git -c advice.detachedHead=false clone -q --no-hardlinks "$root" "$run/root/ordalis"
 
 # Inside new mount and PID namespaces (unshare kills the namespace's first process, and so all of
 # them, when it is killed): the root's own /proc, a read-only /sys, a /dev that holds only the
