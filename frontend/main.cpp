@@ -47,7 +47,7 @@ int run(const front::command_line& c) {
     };
     const auto stopped = [] { return 128 + front::stop_signal(); };
     if (!c.error.empty())
-        return fail(c.error + " (hostsim --help tells more)", exit_usage);
+        return fail(c.error + " (" + front::program_name() + " --help tells more)", exit_usage);
     if (!front::catch_stop_signals())
         return fail(front::cannot("handle", "the stop signals", errno), exit_trouble);
     std::string error, note;
@@ -97,6 +97,7 @@ int run(const front::command_line& c) {
 } // namespace
 
 int main(int argc, char** argv) {
+    front::set_program_name(argc > 0 ? argv[0] : nullptr);
     // A closed standard stream keeps its number taken, so that no pipe of ours lands there; used,
     // it fails (opened the wrong way round) as the closed one would.
     for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})

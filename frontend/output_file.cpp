@@ -114,7 +114,7 @@ bool output_file::open(const std::string& name, std::string& error, std::string&
         return false;
     }
     for (int attempt = 0; fd_ < 0; ++attempt) {
-        temporary_ = ".hostsim-" + random_suffix() + ".tmp";
+        temporary_ = "." + program_name() + "-" + random_suffix() + ".tmp";
         // A new target gets what any new file gets (0666 less the umask); a replaced one gets
         // its old mode below, and nobody else may open the file before that.
         fd_ = ::openat(folder_, temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,

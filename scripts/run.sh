@@ -12,4 +12,4 @@ if ! log=$(ordalis_build --target ordalis_frontend 2>&1); then
     exit 1
 fi
 ordalis_wineserver
-exec "$build/native/bin/ordalis-run" "$@"
+exec -a "${0##*/}" "$build/native/bin/ordalis-run" "$@"

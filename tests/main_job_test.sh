@@ -49,7 +49,7 @@ expect_text() {
 
 # Nothing of a run may stay behind in FOLDER: no temporary file, whatever its name.
 expect_no_temporary() {
-    if compgen -G "$1/.hostsim-*" >/dev/null; then
+    if compgen -G "$1/.ordalis-run-*" >/dev/null; then
         fail "temporary files left in $1: $(ls -A "$1")"
     fi
 }
@@ -97,7 +97,7 @@ ConcurrentRuns)
 FullStandardOutput)
     "$run" "$examples/prices.txt" >/dev/full 2>"$work/err.txt"
     expect_status "full" $? 1
-    expect_text "message" "$work/err.txt" "hostsim: cannot write standard output: No space left on device"
+    expect_text "message" "$work/err.txt" "ordalis-run: cannot write standard output: No space left on device"
     ;;
 ClosedOutputPipe)
     # A reader that stops early: far more output than a pipe holds, so a write must meet the
@@ -118,7 +118,7 @@ FileSizeLimit)
         cd "$work" && "$run" big.txt -o target.txt
     ) 2>"$work/err.txt"
     expect_status "limit" $? 1
-    expect_text "message" "$work/err.txt" "hostsim: cannot write target.txt: File too large"
+    expect_text "message" "$work/err.txt" "ordalis-run: cannot write target.txt: File too large"
     expect_text "target" "$work/target.txt" kept
     expect_no_temporary "$work"
     ;;
@@ -130,7 +130,7 @@ UnwritableFolder)
     chattr +i "$folder" 2>/dev/null || { echo "chattr +i does not work here" >&2; exit 77; }
     "$run" "$examples/prices.txt" -o "$folder/target.txt" 2>"$work/err.txt"
     expect_status "immutable" $? 1
-    expect_text "message" "$work/err.txt" "hostsim: cannot write $folder/target.txt: Operation not permitted"
+    expect_text "message" "$work/err.txt" "ordalis-run: cannot write $folder/target.txt: Operation not permitted"
     expect_text "target" "$folder/target.txt" kept
     expect_no_temporary "$folder"
     ;;
@@ -160,7 +160,7 @@ ExactNames)
     echo text >"$work/case/README.txt"
     (cd "$work/case" && "$run" Readme.txt) >/dev/null 2>"$work/err.txt"
     expect_status "Readme.txt" $? 1
-    expect_text "Readme.txt" "$work/err.txt" "hostsim: cannot read Readme.txt: No such file or directory"
+    expect_text "Readme.txt" "$work/err.txt" "ordalis-run: cannot read Readme.txt: No such file or directory"
     # A name outside UTF-8 in messages, whatever the locale.
     printf 'a\n\xff\n' >"$work/bad"$'\xe9'".txt"
     (cd "$work" && LC_ALL=C "$run" "bad"$'\xe9'".txt") 2>"$work/err.txt" >/dev/null
@@ -251,7 +251,7 @@ TABLE
     chmod 444 ro.txt
     "$run" in.txt -o ro.txt 2>err.txt
     expect_status "read-only" $? 1
-    expect_text "read-only" err.txt "hostsim: cannot write ro.txt: Permission denied"
+    expect_text "read-only" err.txt "ordalis-run: cannot write ro.txt: Permission denied"
     expect_text "read-only" ro.txt $'b\na'
     expect_no_temporary "$work"
     expect_no_temporary "$work/elsewhere"
@@ -290,10 +290,10 @@ TABLE
     # A closed standard stream is one that fails, as it would for sort.
     "$run" in.txt >&- 2>err.txt
     expect_status "closed output" $? 1
-    expect_text "closed output" err.txt "hostsim: cannot write standard output: Bad file descriptor"
+    expect_text "closed output" err.txt "ordalis-run: cannot write standard output: Bad file descriptor"
     "$run" <&- >out.txt 2>err.txt
     expect_status "closed input" $? 1
-    expect_text "closed input" err.txt "hostsim: cannot read standard input: Bad file descriptor"
+    expect_text "closed input" err.txt "ordalis-run: cannot read standard input: Bad file descriptor"
     # A file written in place when it is no regular file.
     "$run" in.txt -o /dev/null 2>err.txt
     expect_status "/dev/null" $? 0
@@ -313,7 +313,7 @@ StopSignals)
         pid=$!
         exec 3>fifo
         cat big.txt >&3 # returns once the front end and the simulator took most of it
-        compgen -G ".hostsim-*" >/dev/null || fail "$signal: no new file while the run goes on"
+        compgen -G ".ordalis-run-*" >/dev/null || fail "$signal: no new file while the run goes on"
         children=$(cat /proc/$pid/task/*/children)
         [ -n "$children" ] || fail "$signal: no simulator running"
         kill -s $signal $pid
@@ -342,10 +342,10 @@ Temporaries)
     traced in.txt -o out.txt 2>err.txt
     expect_status "traced" $? 0
     expect_text "traced" out.txt "$sorted"
-    first=$(grep -o '"\.hostsim-[^"]*"' trace.txt | head -1 | tr -d '"')
+    first=$(grep -o '"\.ordalis-run-[^"]*"' trace.txt | head -1 | tr -d '"')
     [ -n "$first" ] || fail "no new file in the trace: $(cat trace.txt)"
     fd=$(grep "openat(.*\"$first\".*O_EXCL.* = [0-9]" trace.txt | sed 's/.* = //')
-    [ -n "$fd" ] || fail "$first was not made with O_EXCL: $(grep hostsim trace.txt)"
+    [ -n "$fd" ] || fail "$first was not made with O_EXCL: $(grep ordalis-run trace.txt)"
     grep -A1000 "\"$first\".* = $fd" trace.txt | grep -B1000 "rename.*\"$first\"" |
         grep -q "^fsync($fd)" || fail "no fsync($fd) between making $first and renaming it"
     echo stale >"$first"
@@ -414,11 +414,11 @@ Options)
 1||missing.txt
 TABLE
     "$run" four.txt words.txt 2>err.txt
-    expect_text "two files" err.txt "hostsim: only one input file, please (got four.txt and words.txt) (hostsim --help tells more)"
+    expect_text "two files" err.txt "ordalis-run: only one input file, please (got four.txt and words.txt) (ordalis-run --help tells more)"
     "$run" --check four.txt 2>err.txt
     expect_text "check" err.txt "hostsim: four.txt:2: disorder: c"
     "$run" -o four.txt -- -dash 2>err.txt
-    expect_text "dash" err.txt "hostsim: cannot read -dash: No such file or directory"
+    expect_text "dash" err.txt "ordalis-run: cannot read -dash: No such file or directory"
     expect_text "dash" four.txt $'d\nc\nb\na'
     [ -e out2.txt ] && fail "--check with -o made out2.txt"
     expect_no_temporary "$work"
