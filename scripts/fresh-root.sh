@@ -26,9 +26,7 @@ case $1 in
 esac
 commands=$2
 [ "$(id -u)" -eq 0 ] || { echo "fresh-root.sh: must run as root (it makes a root and mounts in it)" >&2; exit 1; }
-if ! command -v debootstrap >/dev/null; then
-    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends debootstrap >/dev/null
-fi
+command -v debootstrap >/dev/null || "$root/scripts/apt-install" debootstrap
 
 # The machine's Debian mirror: the first source of the main archive (not the security archive),
 # in either of apt's two formats.
