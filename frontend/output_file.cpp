@@ -246,9 +246,10 @@ bool output_file::open(const std::string& name, std::string& error, std::string&
     for (int attempt = 0; !file_; ++attempt) {
         temporary_ = "." + program_name() + "-" + random_suffix() + ".tmp";
         // A new target gets what any new file gets (0666 less the umask); a replaced one gets
-        // the old one's at the end, and nobody else may open the file before that.
+        // the old one's at the end, and nobody else may open the file before that. Read too:
+        // when the old one's attributes do not take, it is copied into the old file.
         file_.reset(::openat(folder_.get(), temporary_.c_str(),
-                             O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : 0666));
+                             O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : 0666));
         if (file_)
             break;
         const int code = errno;

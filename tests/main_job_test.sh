@@ -332,9 +332,12 @@ InPlace)
     ;;
 NotRoot)
     # A user who is not root, made for the case: someone else's file that the user may write
-    # through its group, someone else's 0666 file in a sticky folder and the user's own file in
-    # a folder the user cannot write are each written into, and keep their owner, group and mode.
+    # through its group, someone else's 0666 file in a sticky folder, the user's own file in a
+    # folder the user cannot write, the user's own file of a group the user is not in, and one
+    # with a security label that only root may give, are each written into, and keep their
+    # owner, group, mode and attributes.
     [ "$(id -u)" = 0 ] || { echo "making a user needs root" >&2; exit 77; }
+    command -v getfattr >/dev/null || { echo "getfattr (package attr) is not installed" >&2; exit 77; }
     user=ordalis-test-$$-$RANDOM
     useradd --no-create-home --user-group --shell /usr/sbin/nologin "$user" ||
         { user=; echo "useradd failed" >&2; exit 1; }
@@ -342,8 +345,8 @@ NotRoot)
     cd "$work" || exit 1
     mkdir home
     chown "$user:" home
-    # what | folder: owner, mode | file: owner, mode
-    while read -r what folder_owner folder_mode file_owner file_mode; do
+    # what | folder: owner, mode | file: owner, mode | a security label
+    while read -r what folder_owner folder_mode file_owner file_mode label; do
         folder=$work/$what
         mkdir "$folder"
         printf 'b\na\n' >"$folder/t.txt"
@@ -351,18 +354,24 @@ NotRoot)
         chmod "$folder_mode" "$folder"
         chown "${file_owner//user/$user}" "$folder/t.txt"
         chmod "$file_mode" "$folder/t.txt"
-        before=$(stat -c '%a %U:%G' "$folder/t.txt")
+        if [ "$label" != - ]; then
+            setfattr -n security.ordalis -v "$label" "$folder/t.txt" ||
+                { fail "$what: setfattr failed"; continue; }
+        fi
+        before=$(stat -c '%a %U:%G' "$folder/t.txt"; getfattr -d -m - "$folder/t.txt" 2>&1)
         as_user "$run" "$folder/t.txt" -o "$folder/t.txt" 2>err.txt
         expect_status "$what" $? 0
         [ -s err.txt ] && fail "$what: $(cat err.txt)"
         expect_text "$what" "$folder/t.txt" $'a\nb'
-        after=$(stat -c '%a %U:%G' "$folder/t.txt")
+        after=$(stat -c '%a %U:%G' "$folder/t.txt"; getfattr -d -m - "$folder/t.txt" 2>&1)
         [ "$after" = "$before" ] || fail "$what: was $before, now $after"
         expect_no_temporary "$folder"
     done <<'TABLE'
-group-writable  user:user  755   root:user  664
-sticky          root:root  1777  root:root  666
-unwritable      root:root  755   user:user  644
+group-writable  user:user  755   root:user  664  -
+sticky          root:root  1777  root:root  666  -
+unwritable      root:root  755   user:user  644  -
+foreign-group   user:user  755   user:root  640  -
+labelled        user:user  755   user:user  600  kept
 TABLE
     ;;
 TooLarge)
