@@ -32,6 +32,11 @@ as_user() { # as_user COMMAND...: runs it as $user, with a Wine prefix of the us
 cleanup() {
     if [ -n "$user" ]; then
         as_user wineserver -w # the user's Wine server, which ends right after its last program
+        # The folder of its socket, which Debian's Wine makes under /tmp and names in the prefix.
+        server=$(cat "$work/home/prefix/wineserver" 2>/dev/null)
+        case $server in
+        wine-*) [ "$(stat -c %U "/tmp/$server")" = "$user" ] && rm -rf "/tmp/$server" ;;
+        esac
         userdel "$user"
     fi
     # Mounts made by a case, in its own mount namespace, innermost first.
