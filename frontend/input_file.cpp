@@ -9,28 +9,23 @@
 
 namespace front {
 
-input_file::~input_file() {
-    if (owned_)
-        ::close(fd_);
-}
-
 std::string too_large(const std::string& name) {
-    return "cannot read " + name + ": it is larger than the host's 2 GB story";
+    return "cannot read " + name + ": it is larger than the " +
+           std::to_string(largest_story >> 20) + " MiB the host can hold";
 }
 
 bool input_file::open(const std::string& name, std::string& error) {
     if (name == "-") {
-        fd_ = STDIN_FILENO;
+        standard_input_ = STDIN_FILENO;
         return true;
     }
-    fd_ = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd_ < 0) {
+    file_.reset(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    if (!file_) {
         error = cannot("read", name, errno);
         return false;
     }
-    owned_ = true;
     struct stat st {};
-    if (::fstat(fd_, &st) != 0) {
+    if (::fstat(file_.get(), &st) != 0) {
         error = cannot("read", name, errno);
         return false;
     }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what building and testing Ordalis needs on Debian 12 or 13, when it is missing: CMake,
-# Ninja, the machine's own C++ compiler, strace and chattr, MinGW-w64 for i686 (posix
-# threads), 32-bit Wine, GoogleTest's sources and glibc's locale sources, and the packages named
-# in ORDALIS_EXTRA_PACKAGES. As root it installs; otherwise it prints the command to run.
+# Ninja, the machine's own C++ compiler, strace and chattr, the ACL and extended-attribute
+# libraries and tools, MinGW-w64 for i686 (posix threads), 32-bit Wine, GoogleTest's sources and
+# glibc's locale sources, and the packages named in ORDALIS_EXTRA_PACKAGES. As root it installs;
+# otherwise it prints the command to run.
 set -euo pipefail
 
 packages=()
@@ -17,6 +18,10 @@ need cmake command -v cmake
 need g++ command -v g++ # the main job's native front end
 need strace command -v strace # a main-job test watches the front end's calls
 need e2fsprogs command -v chattr # a main-job test makes a folder immutable
+need libacl1-dev test -f /usr/include/acl/libacl.h # the front end keeps a replaced file's ACL
+need libattr1-dev test -f /usr/include/attr/libattr.h # and its extended attributes
+need acl command -v getfacl # main-job tests set and read ACLs
+need attr command -v getfattr # and extended attributes
 need ninja-build command -v ninja
 need g++-mingw-w64-i686-posix command -v i686-w64-mingw32-g++-posix
 need gcc-mingw-w64-i686-posix command -v i686-w64-mingw32-gcc-posix

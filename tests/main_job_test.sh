@@ -24,7 +24,24 @@ if [ "$(id -u)" -eq 0 ] && [ -z "${ORDALIS_PRIVATE_DEV:-}" ]; then
          mount -o remount,bind,ro /dev && exec bash "$0" "$@"' "$0" "$@"
 fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/main-job-$name.XXXXXX")
+user= # a user made for a case, removed at the end
+as_user() { # as_user COMMAND...: runs it as $user, with a Wine prefix of the user's own
+    setpriv --reuid="$user" --regid="$user" --clear-groups env HOME="$work/home" \
+        WINEPREFIX="$work/home/prefix" ORDALIS_WINESERVER_SECONDS=0 "$@"
+}
 cleanup() {
+    if [ -n "$user" ]; then
+        as_user wineserver -w # the user's Wine server, which ends right after its last program
+        # The folder of its socket, which Debian's Wine makes under /tmp and names in the prefix.
+        server=$(cat "$work/home/prefix/wineserver" 2>/dev/null)
+        case $server in
+        wine-*) [ "$(stat -c %U "/tmp/$server")" = "$user" ] && rm -rf "/tmp/$server" ;;
+        esac
+        userdel "$user"
+    fi
+    # Mounts made by a case, in its own mount namespace, innermost first.
+    awk -v w="$work/" 'index($2, w) == 1 { print $2 }' /proc/self/mounts | sort -r |
+        while read -r m; do umount "$m"; done
     chattr -R -i "$work" 2>/dev/null
     chmod -R u+rwx "$work" 2>/dev/null
     rm -rf "$work"
@@ -123,15 +140,18 @@ FileSizeLimit)
     expect_no_temporary "$work"
     ;;
 UnwritableFolder)
-    # Root writes into any folder whatever its mode, but not into an immutable one.
+    # Root writes into any folder whatever its mode, but makes no new file in an immutable one.
     folder=$work/immutable
     mkdir -p "$folder"
     echo kept >"$folder/target.txt"
     chattr +i "$folder" 2>/dev/null || { echo "chattr +i does not work here" >&2; exit 77; }
+    # No new file can go there, so the result is written into the file itself.
+    inode=$(stat -c %i "$folder/target.txt")
     "$run" "$examples/prices.txt" -o "$folder/target.txt" 2>"$work/err.txt"
-    expect_status "immutable" $? 1
-    expect_text "message" "$work/err.txt" "ordalis-run: cannot write $folder/target.txt: Operation not permitted"
-    expect_text "target" "$folder/target.txt" kept
+    expect_status "immutable" $? 0
+    [ -s "$work/err.txt" ] && fail "immutable: $(cat "$work/err.txt")"
+    expect_file "target" "$folder/target.txt" "$examples/prices.sorted.txt"
+    [ "$(stat -c %i "$folder/target.txt")" = "$inode" ] || fail "immutable: another file"
     expect_no_temporary "$folder"
     ;;
 ExactNames)
@@ -256,6 +276,122 @@ TABLE
     expect_no_temporary "$work"
     expect_no_temporary "$work/elsewhere"
     ;;
+KeptEverything)
+    # A replaced file keeps all it had, as the tools show it: its ACL exactly (the named user
+    # keeps access, the mode's group bits stay the mask), its extended attributes, every hard
+    # link; and a relative link in another folder leads to the file beside it.
+    command -v getfacl >/dev/null && command -v getfattr >/dev/null ||
+        { echo "getfacl and getfattr (packages acl and attr) are not installed" >&2; exit 77; }
+    cd "$work" || exit 1
+    # what | -o (and input) | set-up | files then sorted | what must not change
+    while IFS='|' read -r what target setup sorted_files unchanged; do
+        rm -rf t.txt t2.txt sub
+        printf 'b\na\n' >t.txt
+        eval "$setup" || { fail "$what: the set-up failed"; continue; }
+        before=$(eval "$unchanged" 2>&1)
+        "$run" "$target" -o "$target" 2>err.txt
+        expect_status "$what" $? 0
+        [ -s err.txt ] && fail "$what: $(cat err.txt)"
+        for f in $sorted_files; do expect_text "$what" "$f" $'a\nb'; done
+        after=$(eval "$unchanged" 2>&1)
+        [ "$after" = "$before" ] || fail "$what: was: $before; now: $after"
+        expect_no_temporary "$work"
+        [ -d sub ] && expect_no_temporary "$work/sub"
+    done <<'TABLE'
+acl|t.txt|chmod 640 t.txt && setfacl -m u:12345:rw- t.txt|t.txt|getfacl -cp t.txt; stat -c '%a %u:%g' t.txt
+acl of groups|t.txt|chmod 604 t.txt && setfacl -m g:12345:r--,u:54321:rwx,m::r-x t.txt|t.txt|getfacl -cp t.txt; stat -c '%a' t.txt
+attributes|t.txt|setfattr -n user.note -v kept t.txt && setfattr -n user.empty t.txt|t.txt|getfattr -d -m - t.txt
+security label|t.txt|[ "$(id -u)" = 0 ] || continue; setfattr -n security.ordalis -v label t.txt|t.txt|getfattr -d -m - t.txt
+hard links|t.txt|ln t.txt t2.txt|t.txt t2.txt|stat -c '%a %u:%g %h %i' t.txt t2.txt
+link in another folder|sub/link|mkdir sub && mv t.txt sub/target.txt && ln -s target.txt sub/link|sub/target.txt|readlink sub/link; ls -A . sub
+TABLE
+    ;;
+InPlace)
+    # Written into the file itself, whole: a file bind-mounted over (as containers mount a
+    # configuration file) stays the mount's file; on a disk too full for the result the old text
+    # stays whole and nothing is left.
+    [ "$(id -u)" = 0 ] || { echo "mounts need root" >&2; exit 77; }
+    cd "$work" || exit 1
+    printf 'b\na\n' >source.txt
+    : >target.txt
+    mount --bind source.txt target.txt
+    "$run" target.txt -o target.txt 2>err.txt
+    expect_status "bind mount" $? 0
+    [ -s err.txt ] && fail "bind mount: $(cat err.txt)"
+    mountpoint -q target.txt || fail "bind mount: target.txt is no longer the mount"
+    umount target.txt
+    expect_text "bind mount" source.txt $'a\nb'
+    expect_no_temporary "$work"
+    # A full disk: the second link makes the run write into the file.
+    mkdir small
+    mount -t tmpfs -o size=64k tmpfs small
+    for n in $(seq 20000); do echo "line $n of a text too large for the disk"; done >big.txt
+    for n in $(seq 1000); do echo "old line $n"; done >small/target.txt
+    cp small/target.txt old.txt
+    ln small/target.txt small/link.txt
+    "$run" big.txt -o small/target.txt 2>err.txt
+    expect_status "full disk" $? 1
+    expect_text "full disk" err.txt "ordalis-run: cannot write small/target.txt: No space left on device"
+    expect_file "full disk" small/target.txt old.txt
+    expect_no_temporary "$work/small"
+    ;;
+NotRoot)
+    # A user who is not root, made for the case: someone else's file that the user may write
+    # through its group, someone else's 0666 file in a sticky folder, the user's own file in a
+    # folder the user cannot write, the user's own file of a group the user is not in, and one
+    # with a security label that only root may give, are each written into, and keep their
+    # owner, group, mode and attributes.
+    [ "$(id -u)" = 0 ] || { echo "making a user needs root" >&2; exit 77; }
+    command -v getfattr >/dev/null || { echo "getfattr (package attr) is not installed" >&2; exit 77; }
+    user=ordalis-test-$$-$RANDOM
+    useradd --no-create-home --user-group --shell /usr/sbin/nologin "$user" ||
+        { user=; echo "useradd failed" >&2; exit 1; }
+    chmod 755 "$work"
+    cd "$work" || exit 1
+    mkdir home
+    chown "$user:" home
+    # what | folder: owner, mode | file: owner, mode | a security label
+    while read -r what folder_owner folder_mode file_owner file_mode label; do
+        folder=$work/$what
+        mkdir "$folder"
+        printf 'b\na\n' >"$folder/t.txt"
+        chown "${folder_owner//user/$user}" "$folder"
+        chmod "$folder_mode" "$folder"
+        chown "${file_owner//user/$user}" "$folder/t.txt"
+        chmod "$file_mode" "$folder/t.txt"
+        if [ "$label" != - ]; then
+            setfattr -n security.ordalis -v "$label" "$folder/t.txt" ||
+                { fail "$what: setfattr failed"; continue; }
+        fi
+        before=$(stat -c '%a %U:%G' "$folder/t.txt"; getfattr -d -m - "$folder/t.txt" 2>&1)
+        as_user "$run" "$folder/t.txt" -o "$folder/t.txt" 2>err.txt
+        expect_status "$what" $? 0
+        [ -s err.txt ] && fail "$what: $(cat err.txt)"
+        expect_text "$what" "$folder/t.txt" $'a\nb'
+        after=$(stat -c '%a %U:%G' "$folder/t.txt"; getfattr -d -m - "$folder/t.txt" 2>&1)
+        [ "$after" = "$before" ] || fail "$what: was $before, now $after"
+        expect_no_temporary "$folder"
+    done <<'TABLE'
+group-writable  user:user  755   root:user  664  -
+sticky          root:root  1777  root:root  666  -
+unwritable      root:root  755   user:user  644  -
+foreign-group   user:user  755   user:root  640  -
+labelled        user:user  755   user:user  600  kept
+TABLE
+    ;;
+TooLarge)
+    # A file larger than the host can hold is refused at once, by its name and the limit, before
+    # the simulator starts; nothing is left. A sparse file: nothing big is written.
+    command -v strace >/dev/null || { echo "strace is not installed" >&2; exit 77; }
+    cd "$work" || exit 1
+    truncate -s $((768 * 1024 * 1024 + 1)) huge.txt
+    strace -f -o trace.txt -e trace=execve "$run" huge.txt -o out.txt 2>err.txt
+    expect_status "too large" $? 1
+    expect_text "too large" err.txt "ordalis-run: cannot read huge.txt: it is larger than the 768 MiB the host can hold"
+    [ "$(grep -c 'execve(' trace.txt)" = 1 ] || fail "too large: programs started: $(grep execve trace.txt)"
+    [ -e out.txt ] && fail "too large: out.txt was made"
+    expect_no_temporary "$work"
+    ;;
 Streams)
     # Every way a shell gives a stream reads what it gave.
     cd "$work" || exit 1
@@ -330,9 +466,10 @@ StopSignals)
     done
     ;;
 Temporaries)
-    # The new file is flushed before it takes the target's name, and a file left by an earlier
-    # run under the very name a run would choose does not stop it and is not touched. With
-    # getrandom refused, the names come in a fixed order, so the first one is known.
+    # The new file is flushed before it takes the target's name and the folder after it, and a
+    # file left by an earlier run under the very name a run would choose does not stop it and is
+    # not touched. With getrandom refused, the names come in a fixed order, so the first one is
+    # known.
     command -v strace >/dev/null || { echo "strace is not installed" >&2; exit 77; }
     cd "$work" || exit 1
     traced() { # strace's log of the front end alone into trace.txt
@@ -348,6 +485,11 @@ Temporaries)
     [ -n "$fd" ] || fail "$first was not made with O_EXCL: $(grep ordalis-run trace.txt)"
     grep -A1000 "\"$first\".* = $fd" trace.txt | grep -B1000 "rename.*\"$first\"" |
         grep -q "^fsync($fd)" || fail "no fsync($fd) between making $first and renaming it"
+    # And the folder is flushed after the rename, so that the new name reaches the disk too.
+    folder_fd=$(grep 'openat(AT_FDCWD, "\.", [^)]*O_DIRECTORY[^)]*) = [0-9]' trace.txt | sed 's/.* = //')
+    [ -n "$folder_fd" ] || fail "the folder was not opened: $(cat trace.txt)"
+    grep -A1000 "rename.*\"$first\"" trace.txt | grep -q "^fsync($folder_fd) *= 0" ||
+        fail "no fsync($folder_fd) of the folder after renaming $first"
     echo stale >"$first"
     traced in.txt -o out.txt 2>err.txt
     expect_status "stale" $? 0
