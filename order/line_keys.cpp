@@ -55,11 +55,14 @@ std::uint32_t hash_of(const unsigned char* run, std::int32_t length, std::int32_
     return h;
 }
 
-// The user's ANSI code page, which CompareStringA and LCMapStringA convert the runs with.
+// The user's ANSI code page, which CompareStringA and LCMapStringA convert the runs with; 0 when
+// the platform does not say. A locale without an ANSI code page of its own also answers 0, and
+// the two functions then convert with the system's, so 0 names no code page the keys could trust.
 unsigned user_code_page() {
     DWORD code_page = 0;
-    GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_IDEFAULTANSICODEPAGE | LOCALE_RETURN_NUMBER,
-                   reinterpret_cast<char*>(&code_page), sizeof code_page);
+    if (!GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_IDEFAULTANSICODEPAGE | LOCALE_RETURN_NUMBER,
+                        reinterpret_cast<char*>(&code_page), sizeof code_page))
+        return 0;
     return code_page;
 }
 
@@ -71,6 +74,7 @@ line_keys::line_keys(const unsigned char* text, const line_table& table,
     const unsigned code_page = user_code_page();
     disagreeing_ = code_page == 1256  ? disagreeing_bytes::arabic
                    : code_page == 932 ? disagreeing_bytes::japanese
+                   : code_page == 0   ? disagreeing_bytes::unknown
                                       : disagreeing_bytes::none;
     if (!index_.reserve(table.lines * static_cast<std::int64_t>(sizeof(line_entry))))
         return;
@@ -282,21 +286,22 @@ void line_keys::make_number_key(const unsigned char* run, std::int32_t length) {
 // CompareStringA: the zero-width non-joiner and joiner of code page 1256, and a half-width
 // voiced or semi-voiced sound mark after a half-width katakana in code page 932 (taken on bytes
 // alone, so a trail byte in the katakana range counts too: more plain comparisons, never fewer).
+// A code page unknown may be either, and both are looked for.
 bool line_keys::may_disagree(const unsigned char* run, std::int32_t length) const {
-    switch (disagreeing_) {
-    case disagreeing_bytes::arabic:
-        for (std::int32_t i = 0; i < length; ++i)
-            if (run[i] == 0x9D || run[i] == 0x9E)
-                return true;
+    const bool arabic =
+        disagreeing_ == disagreeing_bytes::arabic || disagreeing_ == disagreeing_bytes::unknown;
+    const bool japanese =
+        disagreeing_ == disagreeing_bytes::japanese || disagreeing_ == disagreeing_bytes::unknown;
+    if (!arabic && !japanese)
         return false;
-    case disagreeing_bytes::japanese:
-        for (std::int32_t i = 1; i < length; ++i)
-            if ((run[i] == 0xDE || run[i] == 0xDF) && run[i - 1] >= 0xA6 && run[i - 1] <= 0xDF)
-                return true;
-        return false;
-    default:
-        return false;
+    for (std::int32_t i = 0; i < length; ++i) {
+        if (arabic && (run[i] == 0x9D || run[i] == 0x9E))
+            return true;
+        if (japanese && i > 0 && (run[i] == 0xDE || run[i] == 0xDF) && run[i - 1] >= 0xA6 &&
+            run[i - 1] <= 0xDF)
+            return true;
     }
+    return false;
 }
 
 bool line_keys::make_room(std::int64_t bytes) {

@@ -50,8 +50,9 @@ private:
         std::uint32_t hash;
     };
     enum run_kind : std::int32_t { text_run, leading_text_run, number_run, kinds };
-    // Code pages where CompareStringA and LCMapStringA are known to disagree on some bytes.
-    enum class disagreeing_bytes { none, arabic, japanese };
+    // Code pages where CompareStringA and LCMapStringA are known to disagree on some bytes, and a
+    // code page unknown, which may be any of them.
+    enum class disagreeing_bytes { none, arabic, japanese, unknown };
 
     static constexpr std::int32_t unbuilt = -1, no_key = -1, none = -1;
     static constexpr std::int32_t not_started = -1, refused = -2;

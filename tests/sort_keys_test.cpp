@@ -136,15 +136,23 @@ struct separators {
     unsigned char thousands, decimal;
 };
 
+std::string narrow_name(const wchar_t* name) {
+    char narrow[LOCALE_NAME_MAX_LENGTH] = {};
+    WideCharToMultiByte(CP_ACP, 0, name, -1, narrow, sizeof narrow, nullptr, nullptr);
+    return narrow;
+}
+
 class SortKeys : public testing::Test {
 protected:
     void SetUp() override {
+        wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
         if (const char* expected = std::getenv("ORDALIS_TEST_LOCALE")) {
-            wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
             GetUserDefaultLocaleName(name, LOCALE_NAME_MAX_LENGTH);
-            char narrow[LOCALE_NAME_MAX_LENGTH] = {};
-            WideCharToMultiByte(CP_ACP, 0, name, -1, narrow, sizeof narrow, nullptr, nullptr);
-            ASSERT_STREQ(narrow, expected) << "the user locale this run is for";
+            ASSERT_EQ(narrow_name(name), expected) << "the user locale this run is for";
+        }
+        if (const char* expected = std::getenv("ORDALIS_TEST_SYSTEM_LOCALE")) {
+            LCIDToLocaleName(GetSystemDefaultLCID(), name, LOCALE_NAME_MAX_LENGTH, 0);
+            ASSERT_EQ(narrow_name(name), expected) << "the system locale this run is for";
         }
     }
 };
@@ -382,23 +390,34 @@ bool may_disagree(const std::string& run, unsigned code_page) {
     return false;
 }
 
+// Lines with runs that hold those bytes, and with runs of the same bytes in other places.
+const std::vector<std::string> parting_lines = {"ab\x9d"
+                                                "c 1",
+                                                "ab\x9e"
+                                                "c 1",
+                                                "abc 1",
+                                                "ab 2 c\x9d",
+                                                "ab 2 c",
+                                                "\xb6\xde"
+                                                "a",
+                                                "\xb6\xdf"
+                                                "a",
+                                                "\xb6"
+                                                "a",
+                                                "\xa6\xde",
+                                                "\xdf\xdf",
+                                                "a\xde",
+                                                "\xe0\xde",
+                                                "\xa5\xdf",
+                                                "\xb6 3 \xde",
+                                                "\xb6 3 \xb6\xde"};
+
 // Runs holding such bytes are never given to LCMapStringA in those code pages, and still are in
-// the others; every answer is compare_lines'.
+// the others; every answer is compare_lines'. The user's code page decides, whatever the
+// system's: ctest runs this with the two apart, each way.
 TEST_F(RecordedKeys, RunsWhereThePlatformMayDisagreeAreComparedThePlainWay) {
     const unsigned code_page = code_page_of_this_run();
-    compare_every_pair({"ab\x9d"
-                        "c 1",
-                        "ab\x9e"
-                        "c 1",
-                        "abc 1", "ab 2 c\x9d", "ab 2 c",
-                        "\xb6\xde"
-                        "a",
-                        "\xb6\xdf"
-                        "a",
-                        "\xb6"
-                        "a",
-                        "\xa6\xde", "\xdf\xdf", "a\xde", "\xe0\xde", "\xa5\xdf", "\xb6 3 \xde",
-                        "\xb6 3 \xb6\xde"});
+    compare_every_pair(parting_lines);
     for (const auto& [run, times] : mapped_runs)
         EXPECT_FALSE(may_disagree(run, code_page))
             << "'" << run << "' keyed in code page " << code_page;
@@ -409,6 +428,29 @@ TEST_F(RecordedKeys, RunsWhereThePlatformMayDisagreeAreComparedThePlainWay) {
     EXPECT_TRUE(mapped_holding("a\xde")) << "a sound mark after a letter";
     EXPECT_TRUE(mapped_holding("\xe0\xde")) << "after a byte above the katakana";
     EXPECT_TRUE(mapped_holding("\xa5\xdf")) << "after a byte below them";
+}
+
+// GetLocaleInfoA refusing to tell the user's code page: that may be either of the two, and no run
+// where either may disagree is keyed.
+using locale_info_type = int(WINAPI*)(LCID, LCTYPE, LPSTR, int);
+
+int WINAPI refuses_locale_info(LCID, LCTYPE, LPSTR, int) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+}
+
+TEST_F(RecordedKeys, AnUnknownCodePageKeysNoRunWhereEitherMayDisagree) {
+    const HMODULE program = GetModuleHandleA(nullptr);
+    const auto platform_info = reinterpret_cast<locale_info_type>(hook_import(
+        program, "KERNEL32.dll", "GetLocaleInfoA", reinterpret_cast<void*>(&refuses_locale_info)));
+    ASSERT_NE(platform_info, nullptr);
+    compare_every_pair(parting_lines);
+    hook_import(program, "KERNEL32.dll", "GetLocaleInfoA", reinterpret_cast<void*>(platform_info));
+    for (const auto& [run, times] : mapped_runs)
+        EXPECT_FALSE(may_disagree(run, 1256) || may_disagree(run, 932)) << "'" << run << "' keyed";
+    EXPECT_TRUE(mapped_holding("abc")) << "the other runs still keyed";
+    EXPECT_TRUE(mapped_holding("a\xde"));
+    EXPECT_TRUE(mapped_holding("\xa5\xdf"));
 }
 
 } // namespace
