@@ -48,13 +48,6 @@ int compare_keys(const unsigned char* a, const unsigned char* b, std::int32_t co
     return 0;
 }
 
-std::uint32_t hash_of(const unsigned char* run, std::int32_t length, std::int32_t kind) {
-    std::uint32_t h = 2166136261u ^ static_cast<std::uint32_t>(kind);
-    for (std::int32_t i = 0; i < length; ++i)
-        h = (h ^ run[i]) * 16777619u;
-    return h;
-}
-
 // The user's ANSI code page, which CompareStringA and LCMapStringA convert the runs with; 0 when
 // the platform does not say. A locale without an ANSI code page of its own also answers 0, and
 // the two functions then convert with the system's, so 0 names no code page the keys could trust.
@@ -67,6 +60,16 @@ unsigned user_code_page() {
 }
 
 } // namespace
+
+// FNV-1a over the kind, then the bytes. The kind must be a step of its own: only xored into the
+// starting value, it cancels against the first byte (a number 8 and a text ':' collided).
+std::uint32_t line_keys::hash_of(const unsigned char* run, std::int32_t length, run_kind kind) {
+    constexpr std::uint32_t basis = 2166136261u, prime = 16777619u;
+    std::uint32_t h = (basis ^ static_cast<std::uint32_t>(kind)) * prime;
+    for (std::int32_t i = 0; i < length; ++i)
+        h = (h ^ run[i]) * prime;
+    return h;
+}
 
 line_keys::line_keys(const unsigned char* text, const line_table& table,
                      const comparison_rules& rules)

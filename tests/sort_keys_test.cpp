@@ -453,4 +453,30 @@ TEST_F(RecordedKeys, AnUnknownCodePageKeysNoRunWhereEitherMayDisagree) {
     EXPECT_TRUE(mapped_holding("\xa5\xdf"));
 }
 
+// The table of runs hashes each run with its kind. Every run of one or two bytes, of each kind, has
+// a hash of its own: a number and a text run of the same length do not share one where the kind
+// and the first byte could cancel out (a number 8 and a text ':').
+TEST(RunHash, NoTwoShortRunsOfAnyKindsCollide) {
+    using keys = ordalis::line_keys;
+    EXPECT_NE(keys::hash_of(reinterpret_cast<const unsigned char*>("8"), 1, keys::number_run),
+              keys::hash_of(reinterpret_cast<const unsigned char*>(":"), 1, keys::text_run));
+    std::map<std::uint32_t, std::string> seen;
+    int collisions = 0;
+    for (int kind = 0; kind < keys::kinds; ++kind) {
+        for (int length = 1; length <= 2; ++length) {
+            for (int value = 0; value < 1 << (8 * length); ++value) {
+                const unsigned char run[2] = {static_cast<unsigned char>(value),
+                                              static_cast<unsigned char>(value >> 8)};
+                const std::uint32_t h =
+                    keys::hash_of(run, length, static_cast<keys::run_kind>(kind));
+                const std::string name = "kind " + std::to_string(kind) + ", " +
+                                         std::to_string(length) + " bytes " + std::to_string(value);
+                if (const auto [at, fresh] = seen.emplace(h, name); !fresh && ++collisions <= 5)
+                    ADD_FAILURE() << name << " has the hash of " << at->second;
+            }
+        }
+    }
+    EXPECT_EQ(collisions, 0);
+}
+
 } // namespace
