@@ -164,8 +164,8 @@ TEST_F(SortKeys, AnswerAsCompareLinesInEveryPair) {
         for (const bool skip : {false, true}) {
             SCOPED_TRACE(std::string("separators '") + static_cast<char>(seps.thousands) + "' '" +
                          static_cast<char>(seps.decimal) + "'" + (skip ? ", skip mode" : ""));
-            const ordalis::comparison_rules rules{.decimal_separator = seps.decimal,
-                                                  .thousands_separator = seps.thousands,
+            const ordalis::comparison_rules rules{.thousands_separator = seps.thousands,
+                                                  .decimal_separator = seps.decimal,
                                                   .skip_mode = skip};
             // Groups of lines that differ in one place, so that many pairs go deep.
             std::string text;
