@@ -30,6 +30,13 @@ constexpr std::int32_t short_count_limit = 255;
 constexpr std::int64_t first_key_bytes = 16384;
 constexpr std::int64_t first_runs = 256, first_slots = 512, first_nodes = 1024;
 
+// The word's bytes in the other order, without a compiler's builtin (std::byteswap is C++23):
+// GCC 12 and Clang 14 make one bswap of it.
+constexpr std::uint32_t byte_swapped(std::uint32_t x) {
+    return x >> 24 | (x >> 8 & 0xFF00u) | (x << 8 & 0xFF0000u) | x << 24;
+}
+static_assert(byte_swapped(0x01020304u) == 0x04030201u);
+
 // Below, equal to or above zero as key a sorts before, with or after key b over the bytes both
 // have, as memcmp orders them: four bytes at a time, the first the highest, where the platform's
 // memcmp may take them one by one (Wine's does, and the sort spent a third of its ordering there).
@@ -40,7 +47,7 @@ int compare_keys(const unsigned char* a, const unsigned char* b, std::int32_t co
         std::memcpy(&x, a + i, sizeof x);
         std::memcpy(&y, b + i, sizeof y);
         if (x != y)
-            return __builtin_bswap32(x) < __builtin_bswap32(y) ? -1 : 1;
+            return byte_swapped(x) < byte_swapped(y) ? -1 : 1;
     }
     for (; i < common; ++i)
         if (a[i] != b[i])
