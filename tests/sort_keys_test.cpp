@@ -1,9 +1,11 @@
 // The sort's comparison by line keys against compare_lines, which asks CompareStringA for every
 // pair of text runs: on random lines of every byte, lines that differ in one place, numbers of
 // every length and form, skipped prefixes and both skip modes, the same answer to every pair.
-// ctest runs it once per user locale (Wine takes the locale from LC_ALL); ORDALIS_TEST_LOCALE
-// names the locale the run must have. Keys are built lazily: what LCMapStringA is asked for shows
-// how far each line's key went, that each run is mapped once, and which runs are never keyed.
+// ctest runs it once per user locale (Wine takes the locale from LC_ALL), and with user locales of
+// other code pages than the system's (LC_MESSAGES and LC_CTYPE); ORDALIS_TEST_LOCALE and
+// ORDALIS_TEST_SYSTEM_LOCALE name the locales the run must have. Keys are built lazily: what
+// LCMapStringA is asked for shows how far each line's key went, that each run is mapped once, and
+// which runs are never keyed.
 #include <gtest/gtest.h>
 
 #include <windows.h>
