@@ -5,6 +5,12 @@ namespace ordalis {
 table_handle table_handles[module_count];
 second_stage_block second_stage_copy;
 
+void reset_callback_tables() {
+    for (table_handle& handle : table_handles)
+        handle = table_handle{};
+    second_stage_copy = second_stage_block{};
+}
+
 status load_module_callbacks(std::size_t m, table_handle* handle) {
     const module_request& request = module_requests[m];
     std::int32_t array[largest_request];

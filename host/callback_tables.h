@@ -17,6 +17,10 @@ extern table_handle table_handles[module_count];
 // goes through it.
 extern second_stage_block second_stage_copy;
 
+// For tests that run the module in process more than once: puts this state back as the DLL
+// has it when loaded.
+void reset_callback_tables();
+
 // Asks the host for module m's table. Builds the request array on the stack for this one call and
 // returns the host's answer unchanged (0 = success).
 status load_module_callbacks(std::size_t m, table_handle* handle);

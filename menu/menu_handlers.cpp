@@ -47,6 +47,11 @@ bool command_available() {
 
 } // namespace
 
+void reset_menu_state() {
+    language_index = 0;
+    item = installed_item{};
+}
+
 status ORDALIS_STDCALL handle_language(event_record* record) {
     language_index = record->value.index16;
     string_buffer buffer;

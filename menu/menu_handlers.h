@@ -19,4 +19,8 @@ status ORDALIS_STDCALL handle_menu_update(event_record* record);
 status ORDALIS_STDCALL handle_menu_choose(event_record* record);
 status ORDALIS_STDCALL handle_menu_disable(event_record* record);
 
+// For tests that run the module in process more than once: puts the language and the installed
+// item back as the DLL has them when loaded.
+void reset_menu_state();
+
 } // namespace ordalis

@@ -29,6 +29,10 @@ static_assert(first_module == 0, "XWD is requested first, by init_callback_acces
 
 } // namespace
 
+void reset_activation() {
+    stage_two_block = nullptr;
+}
+
 status ORDALIS_STDCALL init_callback_access(second_stage_block* block, std::int32_t a,
                                             std::int32_t b, std::int32_t c) {
     if (a != interface_major || b != interface_minor || c != interface_stage_two_version)

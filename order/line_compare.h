@@ -18,7 +18,9 @@ inline bool compare_lines(const unsigned char* line_a, std::int32_t length_a,
                           const unsigned char* line_b, std::int32_t length_b,
                           unsigned char thousands_separator, unsigned char decimal_separator) {
     return compare_lines(line_a, length_a, line_b, length_b,
-                         comparison_rules{decimal_separator, thousands_separator, false});
+                         comparison_rules{.thousands_separator = thousands_separator,
+                                          .decimal_separator = decimal_separator,
+                                          .skip_mode = false});
 }
 
 } // namespace ordalis

@@ -30,6 +30,13 @@ constexpr std::int32_t short_count_limit = 255;
 constexpr std::int64_t first_key_bytes = 16384;
 constexpr std::int64_t first_runs = 256, first_slots = 512, first_nodes = 1024;
 
+// The word's bytes in the other order, without a compiler's builtin (std::byteswap is C++23):
+// GCC 12 and Clang 14 make one bswap of it.
+constexpr std::uint32_t byte_swapped(std::uint32_t x) {
+    return x >> 24 | (x >> 8 & 0xFF00u) | (x << 8 & 0xFF0000u) | x << 24;
+}
+static_assert(byte_swapped(0x01020304u) == 0x04030201u);
+
 // Below, equal to or above zero as key a sorts before, with or after key b over the bytes both
 // have, as memcmp orders them: four bytes at a time, the first the highest, where the platform's
 // memcmp may take them one by one (Wine's does, and the sort spent a third of its ordering there).
@@ -40,7 +47,7 @@ int compare_keys(const unsigned char* a, const unsigned char* b, std::int32_t co
         std::memcpy(&x, a + i, sizeof x);
         std::memcpy(&y, b + i, sizeof y);
         if (x != y)
-            return __builtin_bswap32(x) < __builtin_bswap32(y) ? -1 : 1;
+            return byte_swapped(x) < byte_swapped(y) ? -1 : 1;
     }
     for (; i < common; ++i)
         if (a[i] != b[i])
@@ -48,22 +55,28 @@ int compare_keys(const unsigned char* a, const unsigned char* b, std::int32_t co
     return 0;
 }
 
-std::uint32_t hash_of(const unsigned char* run, std::int32_t length, std::int32_t kind) {
-    std::uint32_t h = 2166136261u ^ static_cast<std::uint32_t>(kind);
-    for (std::int32_t i = 0; i < length; ++i)
-        h = (h ^ run[i]) * 16777619u;
-    return h;
-}
-
-// The user's ANSI code page, which CompareStringA and LCMapStringA convert the runs with.
+// The user's ANSI code page, which CompareStringA and LCMapStringA convert the runs with; 0 when
+// the platform does not say. A locale without an ANSI code page of its own also answers 0, and
+// the two functions then convert with the system's, so 0 names no code page the keys could trust.
 unsigned user_code_page() {
     DWORD code_page = 0;
-    GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_IDEFAULTANSICODEPAGE | LOCALE_RETURN_NUMBER,
-                   reinterpret_cast<char*>(&code_page), sizeof code_page);
+    if (!GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_IDEFAULTANSICODEPAGE | LOCALE_RETURN_NUMBER,
+                        reinterpret_cast<char*>(&code_page), sizeof code_page))
+        return 0;
     return code_page;
 }
 
 } // namespace
+
+// FNV-1a over the kind, then the bytes. The kind must be a step of its own: only xored into the
+// starting value, it cancels against the first byte (a number 8 and a text ':' collided).
+std::uint32_t line_keys::hash_of(const unsigned char* run, std::int32_t length, run_kind kind) {
+    constexpr std::uint32_t basis = 2166136261u, prime = 16777619u;
+    std::uint32_t h = (basis ^ static_cast<std::uint32_t>(kind)) * prime;
+    for (std::int32_t i = 0; i < length; ++i)
+        h = (h ^ run[i]) * prime;
+    return h;
+}
 
 line_keys::line_keys(const unsigned char* text, const line_table& table,
                      const comparison_rules& rules)
@@ -71,6 +84,7 @@ line_keys::line_keys(const unsigned char* text, const line_table& table,
     const unsigned code_page = user_code_page();
     disagreeing_ = code_page == 1256  ? disagreeing_bytes::arabic
                    : code_page == 932 ? disagreeing_bytes::japanese
+                   : code_page == 0   ? disagreeing_bytes::unknown
                                       : disagreeing_bytes::none;
     if (!index_.reserve(table.lines * static_cast<std::int64_t>(sizeof(line_entry))))
         return;
@@ -282,21 +296,22 @@ void line_keys::make_number_key(const unsigned char* run, std::int32_t length) {
 // CompareStringA: the zero-width non-joiner and joiner of code page 1256, and a half-width
 // voiced or semi-voiced sound mark after a half-width katakana in code page 932 (taken on bytes
 // alone, so a trail byte in the katakana range counts too: more plain comparisons, never fewer).
+// A code page unknown may be either, and both are looked for.
 bool line_keys::may_disagree(const unsigned char* run, std::int32_t length) const {
-    switch (disagreeing_) {
-    case disagreeing_bytes::arabic:
-        for (std::int32_t i = 0; i < length; ++i)
-            if (run[i] == 0x9D || run[i] == 0x9E)
-                return true;
+    const bool arabic =
+        disagreeing_ == disagreeing_bytes::arabic || disagreeing_ == disagreeing_bytes::unknown;
+    const bool japanese =
+        disagreeing_ == disagreeing_bytes::japanese || disagreeing_ == disagreeing_bytes::unknown;
+    if (!arabic && !japanese)
         return false;
-    case disagreeing_bytes::japanese:
-        for (std::int32_t i = 1; i < length; ++i)
-            if ((run[i] == 0xDE || run[i] == 0xDF) && run[i - 1] >= 0xA6 && run[i - 1] <= 0xDF)
-                return true;
-        return false;
-    default:
-        return false;
+    for (std::int32_t i = 0; i < length; ++i) {
+        if (arabic && (run[i] == 0x9D || run[i] == 0x9E))
+            return true;
+        if (japanese && i > 0 && (run[i] == 0xDE || run[i] == 0xDF) && run[i - 1] >= 0xA6 &&
+            run[i - 1] <= 0xDF)
+            return true;
     }
+    return false;
 }
 
 bool line_keys::make_room(std::int64_t bytes) {

@@ -30,6 +30,12 @@ public:
     // line b less its first skip_b.
     bool belongs_after(std::int32_t a, std::int32_t skip_a, std::int32_t b, std::int32_t skip_b);
 
+    // The kinds of run that are keyed apart, and the hash the table of runs is kept by, which
+    // takes the kind in as one more byte: runs of other bytes or another kind collide no more
+    // often than any two runs.
+    enum run_kind : std::int32_t { text_run, leading_text_run, number_run, kinds };
+    static std::uint32_t hash_of(const unsigned char* run, std::int32_t length, run_kind kind);
+
 private:
     // A line's key as built so far: a list of segments, and how far into the line they reach.
     struct line_entry {
@@ -49,9 +55,9 @@ private:
         std::int32_t size;   // of the key, no_key when none can be made
         std::uint32_t hash;
     };
-    enum run_kind : std::int32_t { text_run, leading_text_run, number_run, kinds };
-    // Code pages where CompareStringA and LCMapStringA are known to disagree on some bytes.
-    enum class disagreeing_bytes { none, arabic, japanese };
+    // Code pages where CompareStringA and LCMapStringA are known to disagree on some bytes, and a
+    // code page unknown, which may be any of them.
+    enum class disagreeing_bytes { none, arabic, japanese, unknown };
 
     static constexpr std::int32_t unbuilt = -1, no_key = -1, none = -1;
     static constexpr std::int32_t not_started = -1, refused = -2;

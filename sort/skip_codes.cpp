@@ -21,6 +21,10 @@ bool skip_mode() {
     return skip_mode_on;
 }
 
+void reset_skip_mode() {
+    skip_mode_on = false;
+}
+
 std::int16_t load_skip_codes(std::uint16_t* codes, std::int16_t capacity) {
     std::int32_t code_context = 0;
     host::get_code_context(&code_context);

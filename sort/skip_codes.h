@@ -15,6 +15,9 @@ inline constexpr std::int16_t skip_code_capacity = 10;
 // not. The language event asks for it anew (one string load); the sort command reads it.
 void update_skip_mode();
 bool skip_mode();
+// For tests that run the module in process more than once: puts this state back as the DLL
+// has it when loaded.
+void reset_skip_mode();
 
 // Stores the codes of the skip names into codes[0..capacity) and returns how many it stored.
 // Loading ends at the first missing or empty name, or when the list is full; a name without a code

@@ -11,6 +11,12 @@ std::int16_t saved_view_bottom;
 std::int16_t saved_scroll_h;
 std::int32_t saved_scroll_v;
 
+void reset_view_freeze() {
+    saved_view_bottom = 0;
+    saved_scroll_h = 0;
+    saved_scroll_v = 0;
+}
+
 namespace {
 
 // While frozen the host works with a strip of the view this high, in the rectangle's own units.

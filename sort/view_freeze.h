@@ -17,5 +17,8 @@ void freeze_view(std::int16_t mode);
 extern std::int16_t saved_view_bottom;
 extern std::int16_t saved_scroll_h;
 extern std::int32_t saved_scroll_v;
+// For tests that run the module in process more than once: puts this state back as the DLL
+// has it when loaded.
+void reset_view_freeze();
 
 } // namespace ordalis

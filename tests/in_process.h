@@ -4,22 +4,30 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "host/callback_tables.h"
+#include "host/string_resources.h"
+#include "menu/menu_handlers.h"
 #include "model/simulator.h"
 #include "module/activation.h"
+#include "sort/skip_codes.h"
+#include "sort/view_freeze.h"
 
 namespace test {
 
-// Clears what an earlier activation in this process left in the module's state.
-inline void reset_module_tables() {
-    std::memset(ordalis::table_handles, 0, sizeof ordalis::table_handles);
-    std::memset(&ordalis::second_stage_copy, 0, sizeof ordalis::second_stage_copy);
+// Clears what an earlier run in this process left in the module's state, every owner's: the table
+// handles and the copy of the second-stage block, the instance handle, the skip mode, what the
+// view freeze saved, the menu's language and item, and the host's second-stage block.
+inline void reset_module_state() {
+    ordalis::reset_callback_tables();
+    ordalis::set_module_instance(nullptr);
+    ordalis::reset_skip_mode();
+    ordalis::reset_view_freeze();
+    ordalis::reset_menu_state();
+    ordalis::reset_activation();
 }
 
 inline void use_module_in_process(sim::host& host) {
-    reset_module_tables();
+    reset_module_state();
     host.use_entry(reinterpret_cast<sim::module_entry>(&xtactivate_cb));
 }
 

@@ -19,13 +19,21 @@ struct separators {
 
 bool after(const std::string& a, const std::string& b, separators s = {}, bool skip_mode = false) {
     const ordalis::comparison_rules rules{
-        .decimal_separator = static_cast<unsigned char>(s.decimal),
         .thousands_separator = static_cast<unsigned char>(s.thousands),
+        .decimal_separator = static_cast<unsigned char>(s.decimal),
         .skip_mode = skip_mode};
     return ordalis::compare_lines(reinterpret_cast<const unsigned char*>(a.data()),
                                   static_cast<std::int32_t>(a.size()),
                                   reinterpret_cast<const unsigned char*>(b.data()),
                                   static_cast<std::int32_t>(b.size()), rules);
+}
+
+// The same through the form that takes the two separators alone, outside skip mode.
+bool after_with_separators(const std::string& a, const std::string& b, separators s) {
+    return ordalis::compare_lines(
+        reinterpret_cast<const unsigned char*>(a.data()), static_cast<std::int32_t>(a.size()),
+        reinterpret_cast<const unsigned char*>(b.data()), static_cast<std::int32_t>(b.size()),
+        static_cast<unsigned char>(s.thousands), static_cast<unsigned char>(s.decimal));
 }
 
 // A line as the sort hands it over: its text and its paragraph break.
@@ -83,6 +91,12 @@ TEST_F(Comparison, PairsAreOrderedOneWayOnly) {
             EXPECT_TRUE(after(line(p.later), line(p.earlier), p.seps, skip));
             EXPECT_FALSE(after(line(p.earlier), line(p.later), p.seps, skip));
         }
+    }
+    for (const ordered_pair& p : ordered_pairs) {
+        SCOPED_TRACE(std::string(p.earlier) + " < " + p.later + ": " + p.why +
+                     " (the separators alone)");
+        EXPECT_TRUE(after_with_separators(line(p.later), line(p.earlier), p.seps));
+        EXPECT_FALSE(after_with_separators(line(p.earlier), line(p.later), p.seps));
     }
 }
 

@@ -1,9 +1,11 @@
 // The sort's comparison by line keys against compare_lines, which asks CompareStringA for every
 // pair of text runs: on random lines of every byte, lines that differ in one place, numbers of
 // every length and form, skipped prefixes and both skip modes, the same answer to every pair.
-// ctest runs it once per user locale (Wine takes the locale from LC_ALL); ORDALIS_TEST_LOCALE
-// names the locale the run must have. Keys are built lazily: what LCMapStringA is asked for shows
-// how far each line's key went, that each run is mapped once, and which runs are never keyed.
+// ctest runs it once per user locale (Wine takes the locale from LC_ALL), and with user locales of
+// other code pages than the system's (LC_MESSAGES and LC_CTYPE); ORDALIS_TEST_LOCALE and
+// ORDALIS_TEST_SYSTEM_LOCALE name the locales the run must have. Keys are built lazily: what
+// LCMapStringA is asked for shows how far each line's key went, that each run is mapped once, and
+// which runs are never keyed.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -136,15 +138,23 @@ struct separators {
     unsigned char thousands, decimal;
 };
 
+std::string narrow_name(const wchar_t* name) {
+    char narrow[LOCALE_NAME_MAX_LENGTH] = {};
+    WideCharToMultiByte(CP_ACP, 0, name, -1, narrow, sizeof narrow, nullptr, nullptr);
+    return narrow;
+}
+
 class SortKeys : public testing::Test {
 protected:
     void SetUp() override {
+        wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
         if (const char* expected = std::getenv("ORDALIS_TEST_LOCALE")) {
-            wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
             GetUserDefaultLocaleName(name, LOCALE_NAME_MAX_LENGTH);
-            char narrow[LOCALE_NAME_MAX_LENGTH] = {};
-            WideCharToMultiByte(CP_ACP, 0, name, -1, narrow, sizeof narrow, nullptr, nullptr);
-            ASSERT_STREQ(narrow, expected) << "the user locale this run is for";
+            ASSERT_EQ(narrow_name(name), expected) << "the user locale this run is for";
+        }
+        if (const char* expected = std::getenv("ORDALIS_TEST_SYSTEM_LOCALE")) {
+            LCIDToLocaleName(GetSystemDefaultLCID(), name, LOCALE_NAME_MAX_LENGTH, 0);
+            ASSERT_EQ(narrow_name(name), expected) << "the system locale this run is for";
         }
     }
 };
@@ -156,8 +166,8 @@ TEST_F(SortKeys, AnswerAsCompareLinesInEveryPair) {
         for (const bool skip : {false, true}) {
             SCOPED_TRACE(std::string("separators '") + static_cast<char>(seps.thousands) + "' '" +
                          static_cast<char>(seps.decimal) + "'" + (skip ? ", skip mode" : ""));
-            const ordalis::comparison_rules rules{.decimal_separator = seps.decimal,
-                                                  .thousands_separator = seps.thousands,
+            const ordalis::comparison_rules rules{.thousands_separator = seps.thousands,
+                                                  .decimal_separator = seps.decimal,
                                                   .skip_mode = skip};
             // Groups of lines that differ in one place, so that many pairs go deep.
             std::string text;
@@ -382,23 +392,34 @@ bool may_disagree(const std::string& run, unsigned code_page) {
     return false;
 }
 
+// Lines with runs that hold those bytes, and with runs of the same bytes in other places.
+const std::vector<std::string> parting_lines = {"ab\x9d"
+                                                "c 1",
+                                                "ab\x9e"
+                                                "c 1",
+                                                "abc 1",
+                                                "ab 2 c\x9d",
+                                                "ab 2 c",
+                                                "\xb6\xde"
+                                                "a",
+                                                "\xb6\xdf"
+                                                "a",
+                                                "\xb6"
+                                                "a",
+                                                "\xa6\xde",
+                                                "\xdf\xdf",
+                                                "a\xde",
+                                                "\xe0\xde",
+                                                "\xa5\xdf",
+                                                "\xb6 3 \xde",
+                                                "\xb6 3 \xb6\xde"};
+
 // Runs holding such bytes are never given to LCMapStringA in those code pages, and still are in
-// the others; every answer is compare_lines'.
+// the others; every answer is compare_lines'. The user's code page decides, whatever the
+// system's: ctest runs this with the two apart, each way.
 TEST_F(RecordedKeys, RunsWhereThePlatformMayDisagreeAreComparedThePlainWay) {
     const unsigned code_page = code_page_of_this_run();
-    compare_every_pair({"ab\x9d"
-                        "c 1",
-                        "ab\x9e"
-                        "c 1",
-                        "abc 1", "ab 2 c\x9d", "ab 2 c",
-                        "\xb6\xde"
-                        "a",
-                        "\xb6\xdf"
-                        "a",
-                        "\xb6"
-                        "a",
-                        "\xa6\xde", "\xdf\xdf", "a\xde", "\xe0\xde", "\xa5\xdf", "\xb6 3 \xde",
-                        "\xb6 3 \xb6\xde"});
+    compare_every_pair(parting_lines);
     for (const auto& [run, times] : mapped_runs)
         EXPECT_FALSE(may_disagree(run, code_page))
             << "'" << run << "' keyed in code page " << code_page;
@@ -409,6 +430,55 @@ TEST_F(RecordedKeys, RunsWhereThePlatformMayDisagreeAreComparedThePlainWay) {
     EXPECT_TRUE(mapped_holding("a\xde")) << "a sound mark after a letter";
     EXPECT_TRUE(mapped_holding("\xe0\xde")) << "after a byte above the katakana";
     EXPECT_TRUE(mapped_holding("\xa5\xdf")) << "after a byte below them";
+}
+
+// GetLocaleInfoA refusing to tell the user's code page: that may be either of the two, and no run
+// where either may disagree is keyed.
+using locale_info_type = int(WINAPI*)(LCID, LCTYPE, LPSTR, int);
+
+int WINAPI refuses_locale_info(LCID, LCTYPE, LPSTR, int) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+}
+
+TEST_F(RecordedKeys, AnUnknownCodePageKeysNoRunWhereEitherMayDisagree) {
+    const HMODULE program = GetModuleHandleA(nullptr);
+    const auto platform_info = reinterpret_cast<locale_info_type>(hook_import(
+        program, "KERNEL32.dll", "GetLocaleInfoA", reinterpret_cast<void*>(&refuses_locale_info)));
+    ASSERT_NE(platform_info, nullptr);
+    compare_every_pair(parting_lines);
+    hook_import(program, "KERNEL32.dll", "GetLocaleInfoA", reinterpret_cast<void*>(platform_info));
+    for (const auto& [run, times] : mapped_runs)
+        EXPECT_FALSE(may_disagree(run, 1256) || may_disagree(run, 932)) << "'" << run << "' keyed";
+    EXPECT_TRUE(mapped_holding("abc")) << "the other runs still keyed";
+    EXPECT_TRUE(mapped_holding("a\xde"));
+    EXPECT_TRUE(mapped_holding("\xa5\xdf"));
+}
+
+// The table of runs hashes each run with its kind. Every run of one or two bytes, of each kind, has
+// a hash of its own: a number and a text run of the same length do not share one where the kind
+// and the first byte could cancel out (a number 8 and a text ':').
+TEST(RunHash, NoTwoShortRunsOfAnyKindsCollide) {
+    using keys = ordalis::line_keys;
+    EXPECT_NE(keys::hash_of(reinterpret_cast<const unsigned char*>("8"), 1, keys::number_run),
+              keys::hash_of(reinterpret_cast<const unsigned char*>(":"), 1, keys::text_run));
+    std::map<std::uint32_t, std::string> seen;
+    int collisions = 0;
+    for (int kind = 0; kind < keys::kinds; ++kind) {
+        for (int length = 1; length <= 2; ++length) {
+            for (int value = 0; value < 1 << (8 * length); ++value) {
+                const unsigned char run[2] = {static_cast<unsigned char>(value),
+                                              static_cast<unsigned char>(value >> 8)};
+                const std::uint32_t h =
+                    keys::hash_of(run, length, static_cast<keys::run_kind>(kind));
+                const std::string name = "kind " + std::to_string(kind) + ", " +
+                                         std::to_string(length) + " bytes " + std::to_string(value);
+                if (const auto [at, fresh] = seen.emplace(h, name); !fresh && ++collisions <= 5)
+                    ADD_FAILURE() << name << " has the hash of " << at->second;
+            }
+        }
+    }
+    EXPECT_EQ(collisions, 0);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -177,6 +178,38 @@ TEST_F(SortMethod, KeysTakeThePlaceOfTheLocaleCalls) {
     EXPECT_GE(keyed.heap_requests, 6) << "the keys outgrew their first blocks";
     const run_record plain = run(mixed_story(), &refuses);
     EXPECT_GT(plain.compare_string_calls, 0u);
+    EXPECT_CALLS(plain.calls, keyed.calls);
+    EXPECT_EQ(plain.text, keyed.text);
+}
+
+// Each run that LCMapStringA gives a key for, with how often.
+std::map<std::string, int> mapped_runs;
+int WINAPI recording_map(LCID l, DWORD f, LPCSTR s, int n, LPSTR key, int room) {
+    const int size = platform_map(l, f, s, n, key, room);
+    if (size > 0 && room > 0)
+        ++mapped_runs[n < 0 ? std::string(s) : std::string(s, static_cast<std::size_t>(n))];
+    return size;
+}
+
+// Far more distinct runs than the keys' first blocks hold (256 runs, 512 slots kept at most half
+// full), so that the table of runs is moved to larger slots three times: every run is still found
+// after each move, so each is keyed once; the order is the plain comparison's, and every block,
+// the slots given up on the way among them, is given back.
+TEST_F(SortMethod, ManyDistinctRunsEachKeyedOnce) {
+    // Each word twice, on lines far apart, so that most are looked up again after a move.
+    std::string text;
+    for (int i = 0; i < 3000; ++i) {
+        const int word = (i < 1500 ? i : 2999 - i) * 7919 % 17576;
+        text += {static_cast<char>('a' + word / 676), static_cast<char>('a' + word / 26 % 26),
+                 static_cast<char>('a' + word % 26), '\r'};
+    }
+    mapped_runs.clear();
+    const run_record keyed = run(text, &recording_map);
+    EXPECT_EQ(keyed.compare_string_calls, 0u);
+    EXPECT_EQ(mapped_runs.size(), 1500u);
+    for (const auto& [mapped, times] : mapped_runs)
+        ASSERT_EQ(times, 1) << "'" << mapped << "'";
+    const run_record plain = run(text, &refuses);
     EXPECT_CALLS(plain.calls, keyed.calls);
     EXPECT_EQ(plain.text, keyed.text);
 }

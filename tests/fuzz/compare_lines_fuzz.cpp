@@ -10,8 +10,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 4)
         return 0;
-    const ordalis::comparison_rules rules{.decimal_separator = data[1],
-                                          .thousands_separator = data[0],
+    const ordalis::comparison_rules rules{.thousands_separator = data[0],
+                                          .decimal_separator = data[1],
                                           .skip_mode = (data[2] & 1) != 0};
     const std::size_t split = size == 4 ? 0 : data[3] % (size - 3);
     // Copies of exactly the lines' lengths, so that AddressSanitizer sees any read past them.

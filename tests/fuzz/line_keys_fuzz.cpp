@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static constexpr DWORD code_pages[] = {1252, 1256, 932};
     user_code_page = code_pages[(data[2] >> 1) % 3];
     const ordalis::comparison_rules rules{
-        .decimal_separator = data[1], .thousands_separator = data[0], .skip_mode = skip};
+        .thousands_separator = data[0], .decimal_separator = data[1], .skip_mode = skip};
     const unsigned char skip_seed = data[3];
     refusal_pattern = data[4] & 1 ? static_cast<std::uint32_t>(data[5] | data[6] << 8) : 0;
     heap_requests = 0;
