@@ -28,7 +28,8 @@ constexpr int exit_closed_pipe = 128 + SIGPIPE;
 // The simulator's own options first, so that the user's, after them, take precedence where both
 // are given, and a value that the user left out is missed, not taken from ours.
 std::vector<std::string> simulator_arguments(const front::command_line& c) {
-    std::vector<std::string> args = {"--module", ORDALIS_MODULE};
+    std::vector<std::string> args = {"--module", ORDALIS_MODULE, "--program-name",
+                                     front::printable_name(front::program_name())};
     if (c.input != "-")
         args.insert(args.end(), {"--input-name", front::printable_name(c.input)});
     if (::isatty(STDERR_FILENO))
