@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "collation_locale.h"
 #include "command_line.h"
 #include "input_file.h"
 #include "output_file.h"
@@ -99,6 +100,7 @@ int run(const front::command_line& c) {
 
 int main(int argc, char** argv) {
     front::set_program_name(argc > 0 ? argv[0] : nullptr);
+    front::follow_collation_locale();
     // A closed standard stream keeps its number taken, so that no pipe of ours lands there; used,
     // it fails (opened the wrong way round) as the closed one would.
     for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})

@@ -453,6 +453,40 @@ four.txt bad.txt|NAME: only one input file, please (got four.txt and bad.txt) (N
 TABLE
     done
     ;;
+CollationLocale)
+    # The order follows the locale variables as sort reads them (LC_ALL, else LC_COLLATE, else
+    # LANG, empty ones unset), not those of the language of messages that Wine reads; --locale
+    # over all. In Swedish "\xc3\xa4" sorts after z, in U.S. English (Wine's C) before it.
+    locales=$build/locales
+    [ -f "$locales/sv_SE.UTF-8/LC_COLLATE" ] && [ -f "$locales/en_US.UTF-8/LC_COLLATE" ] ||
+        { echo "the build's compiled locales are missing in $locales" >&2; exit 1; }
+    cd "$work" || exit 1
+    printf 'zebra\n\xc3\xa4pple\n' >words.txt
+    swedish=$'zebra\n\xc3\xa4pple' english=$'\xc3\xa4pple\nzebra'
+    # order|the environment's locale variables|options
+    while IFS='|' read -r order variables options; do
+        eval "set -- $options"
+        # shellcheck disable=SC2086 # the variables are words of their own
+        env -u LC_ALL -u LC_COLLATE -u LC_MESSAGES -u LC_CTYPE -u LANG -u LANGUAGE \
+            LOCPATH="$locales" $variables "$run" "$@" words.txt >out.txt 2>err.txt
+        expect_status "$variables $options" $? 0
+        [ "$(cat out.txt)" = "${!order}" ] || fail "$variables $options: not in $order order: $(cat out.txt)"
+    done <<'TABLE'
+swedish|LANG=en_US.UTF-8 LC_COLLATE=sv_SE.UTF-8|
+english|LC_MESSAGES=sv_SE.UTF-8|
+english|LANG=en_US.UTF-8 LC_MESSAGES=sv_SE.UTF-8|
+swedish|LANG=sv_SE.UTF-8 LC_MESSAGES=en_US.UTF-8|
+swedish|LANG=sv_SE.UTF-8 LC_COLLATE=|
+english|LC_ALL=en_US.UTF-8 LC_COLLATE=sv_SE.UTF-8 LC_MESSAGES=sv_SE.UTF-8|
+swedish|LC_ALL=sv_SE.UTF-8 LC_COLLATE=en_US.UTF-8 LC_MESSAGES=en_US.UTF-8|
+swedish|LC_ALL= LANG=en_US.UTF-8 LC_COLLATE=sv_SE.UTF-8|
+english|LANG=sv_SE.UTF-8 LC_COLLATE=C|
+english|LANG=sv_SE.UTF-8 LC_COLLATE=POSIX|
+english|LANG=sv_SE.UTF-8 LC_COLLATE=xx_YY.UTF-8|
+english|LC_ALL=sv_SE.UTF-8|--locale en-US
+swedish|LANG=en_US.UTF-8 LC_COLLATE=en_US.UTF-8 LC_MESSAGES=en_US.UTF-8|--locale=sv_SE.UTF-8
+TABLE
+    ;;
 SameAsTheSimulator)
     # The awkward texts that the simulator keeps byte for byte, its refusals and its notes come
     # out of the front end exactly as out of the simulator run on the file itself under the front
