@@ -10,8 +10,8 @@ namespace {
 
 // The simulator's options that take a value: their values pass on with them, even when a value
 // looks like a file name.
-constexpr const char* with_value[] = {"--module",   "--lines",  "--decimal",   "--thousands",
-                                      "--language", "--locale", "--input-name"};
+constexpr const char* with_value[] = {"--module",   "--lines",  "--decimal",    "--thousands",
+                                      "--language", "--locale", "--input-name", "--program-name"};
 
 bool takes_value(const std::string& a) {
     return std::find(std::begin(with_value), std::end(with_value), a) != std::end(with_value);

@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "collation_locale.h"
 #include "command_line.h"
 #include "input_file.h"
 #include "output_file.h"
@@ -28,7 +29,8 @@ constexpr int exit_closed_pipe = 128 + SIGPIPE;
 // The simulator's own options first, so that the user's, after them, take precedence where both
 // are given, and a value that the user left out is missed, not taken from ours.
 std::vector<std::string> simulator_arguments(const front::command_line& c) {
-    std::vector<std::string> args = {"--module", ORDALIS_MODULE};
+    std::vector<std::string> args = {"--module", ORDALIS_MODULE, "--program-name",
+                                     front::printable_name(front::program_name())};
     if (c.input != "-")
         args.insert(args.end(), {"--input-name", front::printable_name(c.input)});
     if (::isatty(STDERR_FILENO))
@@ -98,6 +100,7 @@ int run(const front::command_line& c) {
 
 int main(int argc, char** argv) {
     front::set_program_name(argc > 0 ? argv[0] : nullptr);
+    front::follow_collation_locale();
     // A closed standard stream keeps its number taken, so that no pipe of ours lands there; used,
     // it fails (opened the wrong way round) as the closed one would.
     for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})

@@ -31,6 +31,62 @@ ordalis_build() {
     ) 9>"$build.lock"
 }
 
+# Builds TARGET for a run, as ordalis_build --target TARGET does, but takes a look at the times
+# of files instead (a few milliseconds, where cmake --build, ninja and the front end's own build
+# take tens) when nothing that the build reads has changed since the last such build began: no
+# file or folder of the project outside the build folders, no cache of the build (a
+# reconfiguration), no compiler, cmake or ninja and no package (the toolchain and its headers come
+# from packages) is newer than that build's stamp, the FILEs that the run needs are there, and
+# no build of the folder is under way. The stamp's time is that of the moment before its build
+# began (before it waited for its turn), so whatever changes during a build is newer, and so are
+# the build's own caches when it configured again (the next run then checks once more); it is
+# written only when its build succeeded, and lists the toolchain's files that it watches.
+ordalis_build_for_run() {
+    local target=$1 stamp=$build/.ordalis-built-$1 began list
+    shift
+    ordalis_built "$stamp" "$@" && return
+    mkdir -p "$build" && began=$(mktemp "$build/.ordalis-began.XXXXXX") || return
+    if ordalis_build --target "$target" && list=$(mktemp "$build/.ordalis-built.XXXXXX"); then
+        # The stamp takes the time at which the build began.
+        ordalis_toolchain >"$list" && touch -r "$began" "$list" && mv -f "$list" "$stamp" ||
+            rm -f "$list"
+        rm -f "$began"
+        return 0
+    fi
+    rm -f "$began"
+    return 1
+}
+
+# Whether the build that wrote STAMP is still up to date (see ordalis_build_for_run); this runs
+# on every run, so it starts no process it can spare: one find, one flock.
+ordalis_built() {
+    local stamp=$1 file watched changed
+    shift
+    [ -f "$stamp" ] && [ -z "${ORDALIS_EXTRA_PACKAGES:-}${compiler_packages// /}" ] || return
+    # find takes the folders to leave out as patterns: a name that is one takes the long way.
+    case $root$build in *[][*?\\]*) return 1 ;; esac
+    for file in "$@"; do [ -f "$file" ] || return; done
+    mapfile -t watched <"$stamp"
+    changed=$(find "$root" "${watched[@]}" \( -path "$root/build" -o -path "$root/.git" -o \
+        -path "$build" \) -prune -o -newer "$stamp" -print -quit 2>&1) && [ -z "$changed" ] &&
+        flock -n 9 9>>"$build.lock"
+}
+
+# The files outside the project that a build of the folder reads or runs, one a line: the build's
+# caches, its compilers, cmake, ninja and the package database.
+ordalis_toolchain() {
+    local tool
+    for tool in "$build/CMakeCache.txt" "$build"/*/CMakeCache.txt; do
+        [ ! -f "$tool" ] || echo "$tool"
+    done
+    [ ! -f /var/lib/dpkg/status ] || echo /var/lib/dpkg/status
+    for tool in cmake ninja $(sed -n 's/^set(CMAKE_[A-Z]*_COMPILER "\(.*\)")$/\1/p' \
+        "$build"/CMakeFiles/*/CMake*Compiler.cmake "$build"/*/CMakeFiles/*/CMake*Compiler.cmake \
+        2>/dev/null); do
+        tool=$(command -v "$tool") && readlink -f "$tool"
+    done | sort -u
+}
+
 # The Wine prefix of the build. scripts/wine-run keeps one Wine server for it, which outlives each
 # program and ends by itself (ORDALIS_WINESERVER_SECONDS after the last one, default 120); no
 # script stops it: other commands and tests may be using it.

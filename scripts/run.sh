@@ -6,7 +6,8 @@
 # as the calling shell gives them.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
-if ! log=$(ordalis_build --target ordalis_frontend 2>&1); then
+if ! log=$(ordalis_build_for_run ordalis_frontend "$build/native/bin/ordalis-run" \
+    "$build/bin/hostsim.exe" "$build/bin/Ordalis.xnt" 2>&1); then
     printf '%s\n' "$log" >&2
     echo "run.sh: the build failed" >&2
     exit 1

@@ -185,7 +185,7 @@ ExactNames)
     printf 'a\n\xff\n' >"$work/bad"$'\xe9'".txt"
     (cd "$work" && LC_ALL=C "$run" "bad"$'\xe9'".txt") 2>"$work/err.txt" >/dev/null
     expect_status "not UTF-8" $? 1
-    expect_text "message" "$work/err.txt" 'hostsim: bad\xe9.txt: line 2: the text is not valid UTF-8'
+    expect_text "message" "$work/err.txt" 'ordalis-run: bad\xe9.txt: line 2: the text is not valid UTF-8'
     # Names the kernel resolves: a doubled slash, and .. after a linked folder (the link's
     # target's parent, as cat reads it).
     mkdir -p "$work/real/inner" "$work/other"
@@ -558,17 +558,81 @@ TABLE
     "$run" four.txt words.txt 2>err.txt
     expect_text "two files" err.txt "ordalis-run: only one input file, please (got four.txt and words.txt) (ordalis-run --help tells more)"
     "$run" --check four.txt 2>err.txt
-    expect_text "check" err.txt "hostsim: four.txt:2: disorder: c"
+    expect_text "check" err.txt "ordalis-run: four.txt:2: disorder: c"
     "$run" -o four.txt -- -dash 2>err.txt
     expect_text "dash" err.txt "ordalis-run: cannot read -dash: No such file or directory"
     expect_text "dash" four.txt $'d\nc\nb\na'
     [ -e out2.txt ] && fail "--check with -o made out2.txt"
     expect_no_temporary "$work"
     ;;
+Names)
+    # Every message, the front end's and the simulator's, and the help carry the name of the
+    # command that the user ran: scripts/run.sh, the front end, or a link to it.
+    cd "$work" || exit 1
+    printf 'd\nc\nb\na\n' >four.txt
+    printf 'a\n\xff\n' >bad.txt
+    ln -s "$run" sortit
+    for command in run.sh ordalis-run sortit; do
+        case $command in
+        run.sh) call=("$root/scripts/run.sh") ;;
+        ordalis-run) call=("$run") ;;
+        sortit) call=(./sortit) ;;
+        esac
+        # arguments|what standard error (or the help's first line) says after the name
+        while IFS='|' read -r args said; do
+            eval "set -- $args"
+            ORDALIS_BUILD_DIR=$build "${call[@]}" "$@" >out.txt 2>err.txt
+            if [ "$args" = --help ]; then head -1 out.txt >err.txt; fi
+            expect_text "$command $args" err.txt "${said//NAME/$command}"
+        done <<'TABLE'
+--check four.txt|NAME: four.txt:2: disorder: c
+bad.txt|NAME: bad.txt: line 2: the text is not valid UTF-8
+--frobnicate four.txt|NAME: unknown option --frobnicate (NAME --help tells more)
+--locale qq-QQ four.txt|NAME: --locale qq-QQ: not a locale that Windows knows (try a name like sv-SE)
+missing.txt|NAME: cannot read missing.txt: No such file or directory
+four.txt bad.txt|NAME: only one input file, please (got four.txt and bad.txt) (NAME --help tells more)
+--help|usage: NAME [options] [FILE]
+TABLE
+    done
+    ;;
+CollationLocale)
+    # The order follows the locale variables as sort reads them (LC_ALL, else LC_COLLATE, else
+    # LANG, empty ones unset), not those of the language of messages that Wine reads; --locale
+    # over all. In Swedish "\xc3\xa4" sorts after z, in U.S. English (Wine's C) before it.
+    locales=$build/locales
+    [ -f "$locales/sv_SE.UTF-8/LC_COLLATE" ] && [ -f "$locales/en_US.UTF-8/LC_COLLATE" ] ||
+        { echo "the build's compiled locales are missing in $locales" >&2; exit 1; }
+    cd "$work" || exit 1
+    printf 'zebra\n\xc3\xa4pple\n' >words.txt
+    swedish=$'zebra\n\xc3\xa4pple' english=$'\xc3\xa4pple\nzebra'
+    # order|the environment's locale variables|options
+    while IFS='|' read -r order variables options; do
+        eval "set -- $options"
+        # shellcheck disable=SC2086 # the variables are words of their own
+        env -u LC_ALL -u LC_COLLATE -u LC_MESSAGES -u LC_CTYPE -u LANG -u LANGUAGE \
+            LOCPATH="$locales" $variables "$run" "$@" words.txt >out.txt 2>err.txt
+        expect_status "$variables $options" $? 0
+        [ "$(cat out.txt)" = "${!order}" ] || fail "$variables $options: not in $order order: $(cat out.txt)"
+    done <<'TABLE'
+swedish|LANG=en_US.UTF-8 LC_COLLATE=sv_SE.UTF-8|
+english|LC_MESSAGES=sv_SE.UTF-8|
+english|LANG=en_US.UTF-8 LC_MESSAGES=sv_SE.UTF-8|
+swedish|LANG=sv_SE.UTF-8 LC_MESSAGES=en_US.UTF-8|
+swedish|LANG=sv_SE.UTF-8 LC_COLLATE=|
+english|LC_ALL=en_US.UTF-8 LC_COLLATE=sv_SE.UTF-8 LC_MESSAGES=sv_SE.UTF-8|
+swedish|LC_ALL=sv_SE.UTF-8 LC_COLLATE=en_US.UTF-8 LC_MESSAGES=en_US.UTF-8|
+swedish|LC_ALL= LANG=en_US.UTF-8 LC_COLLATE=sv_SE.UTF-8|
+english|LANG=sv_SE.UTF-8 LC_COLLATE=C|
+english|LANG=sv_SE.UTF-8 LC_COLLATE=POSIX|
+english|LANG=sv_SE.UTF-8 LC_COLLATE=xx_YY.UTF-8|
+english|LC_ALL=sv_SE.UTF-8|--locale en-US
+swedish|LANG=en_US.UTF-8 LC_COLLATE=en_US.UTF-8 LC_MESSAGES=en_US.UTF-8|--locale=sv_SE.UTF-8
+TABLE
+    ;;
 SameAsTheSimulator)
     # The awkward texts that the simulator keeps byte for byte, its refusals and its notes come
-    # out of the front end exactly as out of the simulator run on the file itself: the same
-    # standard output, standard error and status.
+    # out of the front end exactly as out of the simulator run on the file itself under the front
+    # end's name: the same standard output, standard error and status.
     cd "$work" || exit 1
     for n in $(seq 30003 -1 1); do echo "p $n"; done >many.txt
     while IFS='|' read -r what options text; do
@@ -577,8 +641,8 @@ SameAsTheSimulator)
         *) printf "$text" >in.txt ;;
         esac
         eval "set -- $options"
-        "$root/scripts/wine-run" "$build/bin/hostsim.exe" --module "$build/bin/Ordalis.xnt" "$@" \
-            in.txt >direct.out 2>direct.err
+        "$root/scripts/wine-run" "$build/bin/hostsim.exe" --module "$build/bin/Ordalis.xnt" \
+            --program-name ordalis-run "$@" in.txt >direct.out 2>direct.err
         direct=$?
         "$run" "$@" in.txt >front.out 2>front.err
         expect_status "$what" $? $direct

@@ -112,6 +112,65 @@ TEST_F(Program, NamesStandardInputAsTold) {
               "hostsim: standard input: line 2: the text is not valid UTF-8\n");
 }
 
+// A front end gives the name of the command that the user ran, and every message carries it in
+// place of the program's own; the next run without it is hostsim again.
+TEST_F(Program, StartsMessagesWithTheNameItIsGiven) {
+    sim::program_io io;
+    std::string text;
+    io.read_input = [&](std::string& bytes, std::string&) {
+        bytes = text;
+        return true;
+    };
+    struct named_case {
+        const char* what;
+        const char* text;
+        std::vector<std::string> options;
+        std::string expected; // standard error, or the first line of standard output for help
+    };
+    const named_case cases[] = {
+        {"disorder", "b\na\n", {"--check"}, "run.sh: -:2: disorder: a\n"},
+        {"refused text",
+         "a\n\xff\n",
+         {},
+         "run.sh: standard input: line 2: the text is not valid UTF-8\n"},
+        {"UTF-16",
+         "\xff\xfe"
+         "a",
+         {},
+         "run.sh: standard input: line 1: the text is UTF-16 (it starts with a UTF-16 byte order "
+         "mark); run.sh reads UTF-8\n"},
+        {"wrong option",
+         "a\n",
+         {"--frobnicate"},
+         "run.sh: unknown option --frobnicate (run.sh --help tells more)\n"},
+        {"locale",
+         "a\n",
+         {"--locale", "qq-QQ"},
+         "run.sh: --locale qq-QQ: not a locale that Windows knows (try a name like sv-SE)\n"},
+        {"empty",
+         "",
+         {},
+         "run.sh: the menu item is disabled: the selection is empty, so there is nothing to "
+         "sort\n"},
+        {"help", "", {"--help"}, "usage: run.sh [options] [FILE]"},
+    };
+    for (const named_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        text = c.text;
+        std::vector<std::string> args = {"--program-name", "run.sh"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const sim::program_result r = sim::run_program(args, io);
+        EXPECT_EQ(c.options == std::vector<std::string>{"--help"}
+                      ? r.out.substr(0, r.out.find('\n'))
+                      : r.err,
+                  c.expected);
+    }
+    text = "b\na\n";
+    EXPECT_EQ(sim::run_program({"--check"}, io).err, "hostsim: -:2: disorder: a\n");
+    EXPECT_EQ(sim::run_program({"--help"}, io).out.substr(0, 31),
+              "usage: hostsim [options] [FILE]");
+}
+
 // Ticks the progress line as the sort starts and after chosen pastes, on the module's thread, so
 // that the lines are known exactly however fast the sort and however busy the machine. Each tick
 // counts as one second more.
@@ -252,6 +311,20 @@ TEST_F(Program, ShowsTheProgressOfALongSortAndWipesIt) {
         "\r" + std::string(last.size() - 1, ' ') + "\r",
     };
     EXPECT_EQ(lines, expected);
+}
+
+// The progress line, too, carries the name that a front end gives.
+TEST_F(Program, ShowsProgressUnderTheNameItIsGiven) {
+    paste_clock clock({1});
+    sim::program_io io;
+    io.progress_clock = &clock;
+    std::vector<std::string> lines;
+    io.progress = [&](std::string_view line) { lines.emplace_back(line); };
+    const sim::program_result r =
+        sim::run_program({"--program-name=run.sh", file("named.txt", "c\nb\na\n")}, io);
+    EXPECT_EQ(r.status, 0) << r.err;
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "\rrun.sh: sorting 3 paragraphs: 0 s, ordering");
 }
 
 struct bad_input {

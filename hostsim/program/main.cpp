@@ -4,6 +4,7 @@
 #include "file_io.h"
 #include "model/unicode.h"
 #include "program.h"
+#include "program_name.h"
 
 namespace {
 
@@ -35,12 +36,12 @@ int wmain(int argc, wchar_t** argv) {
     sim::program_result r = sim::run_program(args, io);
     std::string error;
     if (!r.out.empty() && !sim::write_standard(STD_OUTPUT_HANDLE, r.out, error)) {
-        r.err += "hostsim: " + error + "\n";
+        r.err += sim::program_message(error);
         r.status = sim::exit_trouble;
     }
     // The last writes may fail only when the output is closed.
     if (r.status == 0 && !sim::close_standard_output(error)) {
-        r.err += "hostsim: " + error + "\n";
+        r.err += sim::program_message(error);
         r.status = sim::exit_trouble;
     }
     sim::write_standard(STD_ERROR_HANDLE, r.err, error);

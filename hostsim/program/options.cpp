@@ -9,7 +9,7 @@
 namespace sim {
 
 const char usage[] =
-    "usage: hostsim [options] [FILE]\n"
+    " [options] [FILE]\n"
     "Sorts the paragraphs of a UTF-8 text file (standard input when FILE is - or missing) with\n"
     "an extension module in the simulated host and writes the result to standard output.\n"
     "  --module FILE       the module to load (default: Ordalis.xnt beside hostsim)\n"
@@ -18,7 +18,8 @@ const char usage[] =
     "  --thousands C       the host's thousands separator (default: none, the module uses ',')\n"
     "  --language N        the host's language index (default 0)\n"
     "  --locale NAME       the Windows user locale for the run, such as sv-SE (default: the\n"
-    "                      user's own, which Wine takes from LC_ALL or LANG)\n"
+    "                      user's own, which Wine takes from LC_ALL, LC_MESSAGES or LANG, and\n"
+    "                      the front end from LC_ALL, LC_COLLATE or LANG, as sort does)\n"
     "  -o FILE             write the result to FILE instead (- for standard output); FILE is\n"
     "                      replaced only once the whole result is written\n"
     "  --check             only report whether the text is already in the module's order:\n"
@@ -31,6 +32,7 @@ const char usage[] =
     "                      input, and - in --check's)\n"
     "  --progress          show the progress of a long sort on standard error even when it is\n"
     "                      not a terminal\n"
+    "  --program-name NAME the name that messages start with (default: hostsim)\n"
     "An option's value may also follow it after '=', as in --lines=2-5.\n";
 
 namespace {
@@ -77,10 +79,11 @@ std::string parse_options(const std::vector<std::string>& args, options& o) {
         {"--module", &options::module},
         {"-o", &options::output},
         {"--locale", &options::locale},
-        {"--input-name", &options::input_name}};
-    static const char* const with_value[] = {"--module",  "-o",          "--lines",
-                                             "--decimal", "--thousands", "--language",
-                                             "--locale",  "--input-name"};
+        {"--input-name", &options::input_name},
+        {"--program-name", &options::program_name}};
+    static const char* const with_value[] = {"--module",  "-o",           "--lines",
+                                             "--decimal", "--thousands",  "--language",
+                                             "--locale",  "--input-name", "--program-name"};
     bool only_files = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const bool is_option = !only_files && args[i].size() > 1 && args[i][0] == '-';

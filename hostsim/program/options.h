@@ -9,6 +9,7 @@
 
 namespace sim {
 
+// The help text, after "usage: NAME".
 extern const char usage[];
 
 struct options {
@@ -18,8 +19,9 @@ struct options {
     std::optional<std::pair<std::int32_t, std::int32_t>> lines;
     std::optional<std::string> decimal, thousands; // one character each, in UTF-8
     std::int16_t language = 0;
-    std::string locale;     // empty: the user's own
-    std::string input_name; // empty: "standard input"
+    std::string locale;       // empty: the user's own
+    std::string input_name;   // empty: "standard input"
+    std::string program_name; // empty: hostsim
     // progress: the progress line even when standard error is no terminal (a front end's pipe).
     bool trace = false, stats = false, requests = false, check = false, progress = false;
 };

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "paragraphs.h"
+#include "program_name.h"
 #include "text_file.h"
 
 namespace sim {
@@ -81,9 +82,9 @@ program_result check_order(host& h, session& s, const check_request& c) {
                     quoted.pop_back();
                 return {exit_disorder,
                         {},
-                        "hostsim: " + c.name + ":" +
-                            std::to_string(line + static_cast<std::int64_t>(k)) +
-                            ": disorder: " + host_text_to_utf8(quoted, c.code_page) + "\n"};
+                        program_message(c.name + ":" +
+                                        std::to_string(line + static_cast<std::int64_t>(k)) +
+                                        ": disorder: " + host_text_to_utf8(quoted, c.code_page))};
             }
             // No pair is out of order: the sort only moved paragraphs that compare equal.
             s.open(std::move(whole));

@@ -18,6 +18,7 @@
 #include "order_check.h"
 #include "paragraphs.h"
 #include "probes/user_locale.h"
+#include "program_name.h"
 #include "progress.h"
 #include "text_file.h"
 
@@ -29,7 +30,7 @@ namespace {
 constexpr std::int64_t module_sort_limit = 30000;
 
 program_result fail(const std::string& message, int status) {
-    return {status, {}, "hostsim: " + message + "\n"};
+    return {status, {}, program_message(message)};
 }
 
 std::string requests_report(const host& h) {
@@ -88,11 +89,11 @@ std::string stats_report(const host& h, std::size_t first, const run_times& t) {
 
 std::string cap_note(std::int64_t first_line, std::int64_t paragraphs) {
     const std::int64_t left = paragraphs - module_sort_limit;
-    return "hostsim: the module sorts at most 30000 paragraphs at a time: it sorted lines " +
-           std::to_string(first_line) + " to " +
-           std::to_string(first_line + module_sort_limit - 1) + " and left the " +
-           std::to_string(left) + (left == 1 ? " line" : " lines") + " from line " +
-           std::to_string(first_line + module_sort_limit) + " on in place\n";
+    return program_message("the module sorts at most 30000 paragraphs at a time: it sorted lines " +
+                           std::to_string(first_line) + " to " +
+                           std::to_string(first_line + module_sort_limit - 1) + " and left the " +
+                           std::to_string(left) + (left == 1 ? " line" : " lines") + " from line " +
+                           std::to_string(first_line + module_sort_limit) + " on in place");
 }
 
 bool separators(const options& o, unsigned code_page, std::optional<number_format_record>& out,
@@ -272,9 +273,9 @@ program_result sort_and_write(const run_setup& run, host& h, session& s,
 // What the host caught the module doing, and the blocks it never gave back.
 void report_module_faults(const run_setup& run, const host& h, program_result& r) {
     for (const std::string& f : h.world.module_faults)
-        r.err += "hostsim: the module did what the host does not allow: " + f + "\n";
+        r.err += program_message("the module did what the host does not allow: " + f);
     for (const std::string& leak : h.world.memory.leaks())
-        r.err += "hostsim: " + leak + "\n";
+        r.err += program_message(leak);
     if (!h.world.module_faults.empty() || !h.world.memory.leaks().empty())
         r.status = run.trouble;
     if (run.o.trace)
@@ -335,11 +336,12 @@ program_result run_with(run_setup& run) {
 
 program_result run(const std::vector<std::string>& args, const program_io& io) {
     options o;
-    if (const std::string error = parse_options(args, o); !error.empty()) {
-        if (error == "help")
-            return {0, usage, {}};
-        return fail(error + " (hostsim --help tells more)", exit_usage);
-    }
+    const std::string error = parse_options(args, o);
+    set_program_name(o.program_name);
+    if (error == "help")
+        return {0, "usage: " + program_name() + usage, {}};
+    if (!error.empty())
+        return fail(error + " (" + program_name() + " --help tells more)", exit_usage);
     run_setup setup{o, io, {}, {}, o.check ? exit_check_trouble : exit_trouble};
     return run_with(setup);
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <utility>
 
+#include "program_name.h"
+
 namespace sim {
 
 progress_line::progress_line(writer write, const std::atomic<std::int32_t>& last_paste,
@@ -12,7 +14,7 @@ progress_line::progress_line(writer write, const std::atomic<std::int32_t>& last
       paragraphs_(paragraphs) {}
 
 void progress_line::show(std::int64_t seconds) {
-    std::string line = "hostsim: sorting " + std::to_string(paragraphs_) +
+    std::string line = program_name() + ": sorting " + std::to_string(paragraphs_) +
                        " paragraphs: " + std::to_string(seconds) + " s, ";
     const std::int32_t paste = last_paste_.load();
     if (paste < start_ || end_ <= start_) {

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "model/unicode.h"
+#include "program_name.h"
 
 namespace sim {
 
@@ -124,8 +125,8 @@ bool file_to_story(std::string_view bytes, unsigned code_page, story& out, file_
         format.byte_order_mark = true;
         bytes.remove_prefix(3);
     } else if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") {
-        error = line_message(1, "the text is UTF-16 (it starts with a UTF-16 byte order mark); "
-                                "hostsim reads UTF-8");
+        error = line_message(1, "the text is UTF-16 (it starts with a UTF-16 byte order mark); " +
+                                    program_name() + " reads UTF-8");
         return false;
     }
     bool ending_seen = false;
