@@ -10,9 +10,6 @@ namespace ordalis {
 
 namespace {
 
-// The host's own second-stage block, kept for the handler registrations.
-second_stage_block* stage_two_block;
-
 struct event_registration {
     std::int32_t event;
     event_handler handler;
@@ -40,7 +37,6 @@ status ORDALIS_STDCALL init_callback_access(second_stage_block* block, std::int3
 }
 
 status ORDALIS_STDCALL activate_stage_two(second_stage_block* block) {
-    stage_two_block = block;
     // not reached: init_callback_access accepts the numbers passed here
     if (init_callback_access(block, interface_major, interface_minor,
                              interface_stage_two_version) != status_ok)
@@ -49,8 +45,8 @@ status ORDALIS_STDCALL activate_stage_two(second_stage_block* block) {
         if (load_module_callbacks(m, &table_handles[m]) != status_ok)
             return status_refused;
     for (const event_registration& r : event_registrations)
-        stage_two_block->register_event_handler(r.event, r.handler, registration_kind,
-                                                registration_value, registration_flags);
+        block->register_event_handler(r.event, r.handler, registration_kind, registration_value,
+                                      registration_flags);
     return status_ok;
 }
 

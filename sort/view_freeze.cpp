@@ -7,11 +7,12 @@
 
 namespace ordalis {
 
+namespace {
+
+// What mode 1 saved for mode 2.
 std::int16_t saved_view_bottom;
 std::int16_t saved_scroll_h;
 std::int32_t saved_scroll_v;
-
-namespace {
 
 // While frozen the host works with a strip of the view this high, in the rectangle's own units.
 constexpr std::int16_t frozen_strip_height = 35;
