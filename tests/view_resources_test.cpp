@@ -113,6 +113,8 @@ TEST_F(ViewResources, ARecordingViewTakesTheSameCalls) {
     EXPECT_EQ(GetObjectType(host.world.current_view()->device_context()),
               static_cast<DWORD>(OBJ_METADC));
     EXPECT_CALLS(view_calls_made(), on_bitmap);
+    EXPECT_TRUE(on_the_view("ExcludeClipRect"));
+    EXPECT_TRUE(on_the_view("SelectObject"));
     EXPECT_EQ(session.box().text.text(), "a\rb\r");
 }
 
