@@ -10,18 +10,10 @@ namespace ordalis {
 
 class host_block {
 public:
-    host_block() = default;
     // Takes the host's answer as it is; a null block owns nothing.
     explicit host_block(void* block) : block_(block) {}
     ~host_block() { reset(); }
-    host_block(host_block&& other) noexcept : block_(std::exchange(other.block_, nullptr)) {}
-    host_block& operator=(host_block&& other) noexcept {
-        if (this != &other) {
-            reset();
-            block_ = std::exchange(other.block_, nullptr);
-        }
-        return *this;
-    }
+    // One owner in one scope: the command never hands a block on.
     host_block(const host_block&) = delete;
     host_block& operator=(const host_block&) = delete;
 
@@ -39,7 +31,7 @@ public:
     }
 
 private:
-    void* block_ = nullptr;
+    void* block_;
 };
 
 } // namespace ordalis
