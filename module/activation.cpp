@@ -37,10 +37,11 @@ status ORDALIS_STDCALL init_callback_access(second_stage_block* block, std::int3
 }
 
 status ORDALIS_STDCALL activate_stage_two(second_stage_block* block) {
-    // not reached: init_callback_access accepts the numbers passed here
+    // GCOVR_EXCL_START not reached: init_callback_access accepts the numbers passed here
     if (init_callback_access(block, interface_major, interface_minor,
                              interface_stage_two_version) != status_ok)
         return status_refused;
+    // GCOVR_EXCL_STOP
     for (std::size_t m = first_module + 1; m < module_count; ++m)
         if (load_module_callbacks(m, &table_handles[m]) != status_ok)
             return status_refused;
