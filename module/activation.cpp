@@ -10,9 +10,6 @@ namespace ordalis {
 
 namespace {
 
-// The host's own second-stage block, kept for the handler registrations.
-second_stage_block* stage_two_block;
-
 struct event_registration {
     std::int32_t event;
     event_handler handler;
@@ -29,10 +26,6 @@ static_assert(first_module == 0, "XWD is requested first, by init_callback_acces
 
 } // namespace
 
-void reset_activation() {
-    stage_two_block = nullptr;
-}
-
 status ORDALIS_STDCALL init_callback_access(second_stage_block* block, std::int32_t a,
                                             std::int32_t b, std::int32_t c) {
     if (a != interface_major || b != interface_minor || c != interface_stage_two_version)
@@ -44,17 +37,17 @@ status ORDALIS_STDCALL init_callback_access(second_stage_block* block, std::int3
 }
 
 status ORDALIS_STDCALL activate_stage_two(second_stage_block* block) {
-    stage_two_block = block;
-    // not reached: init_callback_access accepts the numbers passed here
+    // GCOVR_EXCL_START not reached: init_callback_access accepts the numbers passed here
     if (init_callback_access(block, interface_major, interface_minor,
                              interface_stage_two_version) != status_ok)
         return status_refused;
+    // GCOVR_EXCL_STOP
     for (std::size_t m = first_module + 1; m < module_count; ++m)
         if (load_module_callbacks(m, &table_handles[m]) != status_ok)
             return status_refused;
     for (const event_registration& r : event_registrations)
-        stage_two_block->register_event_handler(r.event, r.handler, registration_kind,
-                                                registration_value, registration_flags);
+        block->register_event_handler(r.event, r.handler, registration_kind, registration_value,
+                                      registration_flags);
     return status_ok;
 }
 

@@ -23,10 +23,6 @@ status ORDALIS_STDCALL activate_stage_two(second_stage_block* block);
 status ORDALIS_STDCALL init_callback_access(second_stage_block* block, std::int32_t a,
                                             std::int32_t b, std::int32_t c);
 
-// For tests that run the module in process more than once: puts the host's second-stage block that
-// it keeps back as the DLL has it when loaded.
-void reset_activation();
-
 } // namespace ordalis
 
 // The module's only export, under its decorated name _xtactivate_cb@4.

@@ -19,9 +19,10 @@ int compare_numbers(const unsigned char* a, const number_span& x, const unsigned
             ++i;
         while (j < y.integer_end && !is_digit(b[j]))
             ++j;
-        // not reached: j alone at its end, since both have as many digits as each other
+        // GCOVR_EXCL_BR_START not reached: j alone at its end, as both have as many digits
         if (i == x.integer_end || j == y.integer_end)
             break;
+        // GCOVR_EXCL_BR_STOP
         if (a[i] != b[j])
             return a[i] < b[j] ? -1 : 1;
         ++i;

@@ -3,10 +3,12 @@
 # --coverage; the cross-built programs write their counters under Wine), runs every test, and
 # has gcovr (Debian's package, installed when missing) add up the counters of the module's own
 # objects: a table per file, then each line and branch of the module's folders never reached, as
-# file:line. A line or branch that cannot be reached from the host's side is marked in the code by
-# a comment `// not reached: <why>` on the line above it (which covers the statement that follows,
-# up to the line that ends in ';', '{' or '}'); it is reported apart and not counted. Fails, by
-# gcovr's own gate, when a line of those folders was not run. Extra arguments go to ctest.
+# file:line. What the host's side cannot reach is fenced in the code with gcovr's own markers,
+# GCOVR_EXCL_START ... GCOVR_EXCL_STOP (lines and their branches) or GCOVR_EXCL_BR_START ...
+# GCOVR_EXCL_BR_STOP (branches alone), the opening marker followed by "not reached: <why>"; gcovr
+# leaves those out of every count, and the report lists them apart with their reasons. Fails, by
+# gcovr's own gate, when a line of those folders was not run, and when a marker gives no reason.
+# Extra arguments go to ctest.
 #   scripts/coverage.sh            # build, run the suite, report
 #   scripts/coverage.sh --report   # report on the counters of the last run only
 set -euo pipefail
@@ -16,14 +18,19 @@ preset=coverage
 build=$root/build/coverage
 cd "$root"
 
-# file:line<TAB>why for each line that a `// not reached:` comment covers.
-excused_lines() {
+# file:line: why for each opening exclusion marker in the module's folders, and file:line: no
+# reason for one that gives none.
+exclusions() {
+    local source
     for folder in $folders; do
         for source in "$folder"/*.cpp "$folder"/*.h; do
             [ -f "$source" ] || continue
             awk -v file="$source" '
-                why != "" { print file ":" FNR "\t" why; if ($0 ~ /[;{}][[:space:]]*$/) why = "" }
-                /^[[:space:]]*\/\/[[:space:]]*not reached:/ { why = $0; sub(/^[^:]*:[[:space:]]*/, "", why) }
+                /GCOVR_EXCL_(BR_)?(START|LINE)/ {
+                    why = $0
+                    if (sub(/.*not reached:[[:space:]]*/, "", why)) print file ":" FNR ": " why
+                    else print file ":" FNR ": no reason given"
+                }
             ' "$source"
         done
     done
@@ -38,15 +45,7 @@ report() {
     local objects=("$build/CMakeFiles/ordalis_module.dir")
     mapfile -t -O 1 objects < <(find "$build" -name dll_main.cpp.gcno -printf '%h\n' | sort -u)
     gcovr --root "$root" "${filters[@]}" --gcov-executable "${ORDALIS_GCOV:-i686-w64-mingw32-gcov-posix}" \
-        --json "$out/all.json" "${objects[@]}"
-    excused_lines >"$out/excused.tsv"
-    # The counted lines: all but the excused ones, whose misses are listed apart.
-    jq --rawfile excused "$out/excused.tsv" '
-        ($excused | split("\n") | map(select(length > 0) | split("\t") | {key: .[0], value: .[1]})
-         | from_entries) as $why
-        | .files |= map(.file as $f | .lines |= map(. + {why: $why["\($f):\(.line_number)"]}))
-    ' "$out/all.json" >"$out/marked.json"
-    jq '.files |= map(.lines |= map(select(.why == null) | del(.why)))' "$out/marked.json" >"$out/counted.json"
+        --json "$out/counted.json" "${objects[@]}"
 
     gcovr --add-tracefile "$out/counted.json" --txt | sed -n '/^File/,$p'
     gcovr --add-tracefile "$out/counted.json" --txt --branches | sed -n '/^File/,$p'
@@ -57,19 +56,22 @@ report() {
                 unbuilt+=("$source: no object of the module compiles it")
         done
     done
-    # Each line not run, and each branch of a line run that was never taken.
-    local misses='.files[] | .file as $f | .lines[] | select(.["gcovr/noncode"] | not)
-        | . as $l | if .count == 0 then "\($f):\(.line_number): line not run"
-          else (.branches | length) as $n | range($n) as $i | select($l.branches[$i].count == 0)
-               | "\($f):\($l.line_number): branch \($i) of \($n) never taken" end
-        | . + (if $l.why then " (\($l.why))" else "" end)'
+    # Each line not run, and each branch of a line run that was never taken; gcovr marks what its
+    # markers fence off as no code (gcovr 5) or as excluded (later versions).
+    local misses='def counted: (.["gcovr/noncode"] // false | not) and (.["gcovr/excluded"] // false | not);
+        .files[] | .file as $f | .lines[] | select(counted) | . as $l
+        | if .count == 0 then "\($f):\(.line_number): line not run"
+          else [(.branches // [])[] | select(counted)] as $b | ($b | length) as $n
+               | range($n) as $i | select($b[$i].count == 0)
+               | "\($f):\($l.line_number): branch \($i) of \($n) never taken" end'
     local excused missed
-    excused=$(jq -r "[$misses] | map(select(test(\"\\\\)$\"))) | .[] | \"  \" + ." "$out/marked.json")
+    excused=$(exclusions)
     missed=$(jq -r "$misses | \"  \" + ." "$out/counted.json")
-    [ -z "$excused" ] || printf "\nNot reached from the host's side, as marked in the code:\n%s\n" "$excused"
+    [ -z "$excused" ] || printf "\nNot reached from the host's side, as marked in the code:\n%s\n" \
+        "$(sed 's/^/  /' <<<"$excused")"
     if [ ${#unbuilt[@]} -gt 0 ] || [ -n "$missed" ]; then
         printf '\nNot covered:\n'
-        printf '  %s\n' "${unbuilt[@]}"
+        [ ${#unbuilt[@]} -eq 0 ] || printf '  %s\n' "${unbuilt[@]}"
         [ -z "$missed" ] || printf '%s\n' "$missed"
     fi
     local lines branches
@@ -77,6 +79,10 @@ report() {
     branches=$(grep -c 'never taken' <<<"$missed" || true)
     printf '\ncoverage: %d lines and %d branches not covered, %d known exceptions\n' \
         $((lines + ${#unbuilt[@]})) "$branches" "$(grep -c . <<<"$excused" || true)"
+    if grep -q ': no reason given$' <<<"$excused"; then
+        echo "coverage: an exclusion marker without \"not reached: <why>\" (listed above)" >&2
+        return 1
+    fi
     [ ${#unbuilt[@]} -eq 0 ] || return 1
     gcovr --add-tracefile "$out/counted.json" --fail-under-line 100 >/dev/null
 }
@@ -89,7 +95,7 @@ ORDALIS_EXTRA_PACKAGES="gcovr jq ${ORDALIS_EXTRA_PACKAGES:-}" ordalis_build
 ordalis_wineserver
 # Counters add up from run to run, so each run starts from none; runs of this folder take turns.
 # The programs of one test each write the same counter files: ctest runs one test at a time.
-export -f report excused_lines
+export -f report exclusions
 export build root folders
 mkdir -p "$build"
 flock --close "$build/.coverage-run.lock" bash -c '

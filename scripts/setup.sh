@@ -25,7 +25,7 @@ need attr command -v getfattr # and extended attributes
 need ninja-build command -v ninja
 need g++-mingw-w64-i686-posix command -v i686-w64-mingw32-g++-posix
 need gcc-mingw-w64-i686-posix command -v i686-w64-mingw32-gcc-posix
-need binutils-mingw-w64-i686 command -v i686-w64-mingw32-windres
+need binutils-mingw-w64-i686 command -v i686-w64-mingw32-windres # and objdump, for a test
 need wine command -v wine
 need wine32:i386 have_package wine32:i386
 need googletest test -f /usr/src/googletest/CMakeLists.txt

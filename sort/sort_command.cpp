@@ -7,6 +7,7 @@
 #include "order/comparison_rules.h"
 #include "order/line_keys.h"
 #include "order/line_table.h"
+#include "sort/host_block.h"
 #include "sort/skip_codes.h"
 #include "sort/view_freeze.h"
 
@@ -27,39 +28,38 @@ comparison_rules read_rules() {
     return rules;
 }
 
-// What the command holds while it runs: the line table's two blocks, then, once both are there,
-// the frozen view and the host's edit bracket. Released in the reverse order, on every path: the
-// view thawed and the bracket closed, then the blocks freed.
+// The line table's two blocks, asked for one after the other and given back in the same order.
+struct table_blocks {
+    host_block starts{host::allocate_block(line_table_bytes)};
+    host_block order{host::allocate_block(line_table_bytes)};
+
+    table_blocks() = default;
+    ~table_blocks() {
+        starts.reset();
+        order.reset();
+    }
+    table_blocks(const table_blocks&) = delete;
+    table_blocks& operator=(const table_blocks&) = delete;
+
+    bool held() const { return starts && order; }
+    line_table empty_table() const { return {starts.as<std::int32_t>(), order.as<std::int32_t>()}; }
+};
+
+// What the command holds while the lines move: the frozen view, then the host's edit bracket.
+// They end in the order they began: the view thawed, then the bracket closed.
 class command_hold {
 public:
-    command_hold()
-        : starts_(static_cast<std::int32_t*>(host::allocate_block(line_table_bytes))),
-          order_(static_cast<std::int32_t*>(host::allocate_block(line_table_bytes))) {
-        if (!held())
-            return;
+    command_hold() {
         freeze_view(freeze_mode);
         host::xcr_op1(-1);
     }
     ~command_hold() {
-        if (held()) {
-            freeze_view(unfreeze_mode);
-            host::xud_op3(0);
-            host::xcr_op1(0);
-        }
-        if (starts_)
-            host::free_block(starts_);
-        if (order_)
-            host::free_block(order_);
+        freeze_view(unfreeze_mode);
+        host::xud_op3(0);
+        host::xcr_op1(0);
     }
     command_hold(const command_hold&) = delete;
     command_hold& operator=(const command_hold&) = delete;
-
-    bool held() const { return starts_ && order_; }
-    line_table empty_table() const { return {starts_, order_}; }
-
-private:
-    std::int32_t* starts_;
-    std::int32_t* order_;
 };
 
 unsigned char char_at(story_handle story, std::int32_t position) {
@@ -159,14 +159,16 @@ void move_line(std::int32_t from, std::int32_t to, std::int32_t at) {
 std::int32_t sort_region(const region& r, line_table table, const skip_list& skip,
                          const comparison_rules& rules) {
     const std::int32_t region_length = wrapping_sub(r.end, r.start);
-    auto* text = static_cast<unsigned char*>(host::allocate_buffer(wrapping_add(region_length, 1)));
-    if (!text)
+    host_block buffer(host::allocate_buffer(wrapping_add(region_length, 1)));
+    if (!buffer)
         return r.end;
+    auto* text = buffer.as<unsigned char>();
     host::copy_text(r.story, r.start, region_length, reinterpret_cast<char*>(text), 1);
     table.build(text, region_length);
     const std::int32_t end = wrapping_add(r.start, table.line_starts[table.lines]);
     order_lines(table, text, r, skip, rules);
-    host::free_block(text);
+    // The text is given back before the lines move: the moves need only the table.
+    buffer.reset();
     place_lines(table, r.start, move_line);
     return end;
 }
@@ -175,9 +177,12 @@ std::int32_t sort_region(const region& r, line_table table, const skip_list& ski
 
 void sort_paragraphs(box_handle box) {
     const comparison_rules rules = read_rules();
-    const command_hold hold;
-    if (!hold.held())
+    // Both blocks are asked for even when the first is refused; without both nothing else is
+    // done. The blocks outlive the hold, which begins only once they are there.
+    const table_blocks blocks;
+    if (!blocks.held())
         return;
+    const command_hold hold;
     skip_list skip;
     if (rules.skip_mode)
         skip.count = load_skip_codes(skip.codes, skip_code_capacity);
@@ -187,7 +192,7 @@ void sort_paragraphs(box_handle box) {
         append_final_break(r);
     // Whether or not anything was sorted, the command ends as it always does: any appended break
     // removed and the region selected, then the view and the bracket closed by the hold.
-    r.end = sort_region(r, hold.empty_table(), skip, rules);
+    r.end = sort_region(r, blocks.empty_table(), skip, rules);
     if (r.break_appended)
         remove_final_break(r);
     host::xtx_op4(1);

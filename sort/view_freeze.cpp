@@ -7,9 +7,14 @@
 
 namespace ordalis {
 
+namespace {
+
+// What mode 1 saved for mode 2.
 std::int16_t saved_view_bottom;
 std::int16_t saved_scroll_h;
 std::int32_t saved_scroll_v;
+
+} // namespace
 
 void reset_view_freeze() {
     saved_view_bottom = 0;

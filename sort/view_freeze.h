@@ -13,10 +13,6 @@ inline constexpr std::int16_t unfreeze_mode = 2;
 // again and has the host redraw it. Other modes only ask for the view.
 void freeze_view(std::int16_t mode);
 
-// What mode 1 saved for mode 2.
-extern std::int16_t saved_view_bottom;
-extern std::int16_t saved_scroll_h;
-extern std::int32_t saved_scroll_v;
 // For tests that run the module in process more than once: puts this state back as the DLL
 // has it when loaded.
 void reset_view_freeze();

@@ -11,13 +11,15 @@ using sim::host_call;
 constexpr sim::word refused = 0x51000401;
 constexpr std::uint32_t xwd = sim::module_code("XWD");
 
+// The calls the module makes through the activation block.
 std::vector<std::string> block_calls(const sim::call_log& log) {
-    std::vector<std::string> out;
-    for (const std::string& op : log.operations())
-        if (op == "check_host_interface" || op == "set_activation_value" ||
-            op == "register_activation_callback")
-            out.push_back(op);
-    return out;
+    return test::calls_of(
+        log, {"check_host_interface", "set_activation_value", "register_activation_callback"});
+}
+
+// check_host_interface with the interface numbers, answered `answer`.
+std::string interface_check(sim::word answer) {
+    return "check_host_interface(1094995521, 0, 11, 1076756496, 0) -> " + std::to_string(answer);
 }
 
 TEST(StageOne, AcceptanceCallsTheBlockInOrderWithTheInterfaceNumbers) {
@@ -26,8 +28,8 @@ TEST(StageOne, AcceptanceCallsTheBlockInOrderWithTheInterfaceNumbers) {
     EXPECT_EQ(host.activate(), 0u);
     EXPECT_EQ(*host.stage_one_result, 0u);
     EXPECT_CALLS(block_calls(host.log),
-                 (std::vector<std::string>{"check_host_interface", "set_activation_value",
-                                           "register_activation_callback"}));
+                 (std::vector<std::string>{interface_check(1), "set_activation_value(200) -> 0",
+                                           "register_activation_callback(5, 200, 0) -> 0"}));
     EXPECT_EQ(host.log.of("check_host_interface")[0].args,
               (std::vector<std::int64_t>{0x41444E41, 0, 11, 0x402E0010, 0}));
     EXPECT_EQ(host.log.of("set_activation_value")[0].args, (std::vector<std::int64_t>{200}));
@@ -60,7 +62,8 @@ TEST_P(StageOneAnswer, OnlyTheLowByteDecides) {
     }
     EXPECT_EQ(status, refused);
     EXPECT_FALSE(host.stage_two_result.has_value());
-    EXPECT_CALLS(block_calls(host.log), (std::vector<std::string>{"check_host_interface"}));
+    EXPECT_CALLS(block_calls(host.log),
+                 (std::vector<std::string>{interface_check(GetParam().answer)}));
     EXPECT_TRUE(host.tables().empty());
     EXPECT_TRUE(host.handlers().empty());
 }

@@ -16,14 +16,13 @@ namespace test {
 
 // Clears what an earlier run in this process left in the module's state, every owner's: the table
 // handles and the copy of the second-stage block, the instance handle, the skip mode, what the
-// view freeze saved, the menu's language and item, and the host's second-stage block.
+// view freeze saved, and the menu's language and item.
 inline void reset_module_state() {
     ordalis::reset_callback_tables();
     ordalis::set_module_instance(nullptr);
     ordalis::reset_skip_mode();
     ordalis::reset_view_freeze();
     ordalis::reset_menu_state();
-    ordalis::reset_activation();
 }
 
 inline void use_module_in_process(sim::host& host) {

@@ -1,7 +1,6 @@
 // The module's state between two hosts in one process: what a run of the module in process leaves
 // in it, every owner's piece, is back as the DLL has it when loaded once the tests' reset has run,
-// as a second host and the pieces a test can read show. (The host's second-stage block that
-// activation keeps is written before it is ever read, so no host can tell it.)
+// as a second host and the pieces a test can read show.
 #include <gtest/gtest.h>
 
 #include <windows.h>

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <set>
+#include <sstream>
 
 #include "program/program.h"
 #include "program/progress.h"
@@ -244,6 +245,22 @@ TEST_F(Program, ReportsWhatItDidWithEitherOptionAlone) {
     const sim::program_result trace = run({"--trace", file("trace.txt", "b\na\n")});
     EXPECT_NE(trace.err.find("do_command(203) -> 0"), std::string::npos) << trace.err;
     EXPECT_NE(trace.err.find("do_command(205) -> 0"), std::string::npos) << trace.err;
+}
+
+// The trace names each address by a label in order of first sight: the box, then the line
+// table's two blocks, the view record and the text, which go back text first, then the blocks.
+TEST_F(Program, TheTraceLabelsTheAddresses) {
+    const sim::program_result trace = run({"--trace", file("trace.txt", "b\na\n")});
+    std::vector<std::string> memory;
+    std::istringstream lines(trace.err);
+    for (std::string line; std::getline(lines, line);)
+        if (line.starts_with("allocate_") || line.starts_with("free_block"))
+            memory.push_back(line);
+    EXPECT_EQ(memory, (std::vector<std::string>{"allocate_block(120004) -> @2",
+                                                "allocate_block(120004) -> @3",
+                                                "allocate_buffer(5) -> @5", "free_block(@5) -> 0",
+                                                "free_block(@2) -> 0", "free_block(@3) -> 0"}))
+        << trace.err;
 }
 
 TEST_F(Program, ReportsTheModulesRequests) {

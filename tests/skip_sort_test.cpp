@@ -31,14 +31,15 @@ TEST_F(SkipModeSort, TheCallsOfOneRunInOrder) {
     choose();
     EXPECT_EQ(box.text.text(), "q\r*a\rb\r");
     const std::string context = std::to_string(host.world.code_context);
+    // @1 the box, @2 and @3 the line table, @4 the view record, @5 the text
     // clang-format off
     const std::vector<std::string> expected = {
-        "get_current_box()",
-        "get_number_format(0)",
-        "allocate_block(120004)",
-        "allocate_block(120004)",
-        "get_document_view()",
-        "set_current_view()",
+        "get_current_box(@1) -> 0",
+        "get_number_format(0) -> 0",
+        "allocate_block(120004) -> @2",
+        "allocate_block(120004) -> @3",
+        "get_document_view(@4) -> 0",
+        "set_current_view(@4) -> 0",
         "xgc_op1() -> 0",
         "get_scroll_position(0, 0) -> 0",
         "update_view(0, 0, 640, 35) -> 0",
@@ -54,8 +55,8 @@ TEST_F(SkipModeSort, TheCallsOfOneRunInOrder) {
         "prev_position(7) -> 6",
         "get_char(6) -> 13",
         "next_position(6) -> 7",
-        "allocate_buffer(6)",
-        "copy_text(2, 5)",
+        "allocate_buffer(6) -> @5",
+        "copy_text(2, 5, @5, 1) -> 0",
         // line a, "b": its first character is not listed
         "set_text_selection(2, 3, 0) -> 0",
         "get_selection_code(1, 0, 0) -> 1",
@@ -64,7 +65,7 @@ TEST_F(SkipModeSort, TheCallsOfOneRunInOrder) {
         "get_selection_code(1, 0, 0) -> 7",
         "set_text_selection(5, 6, 0) -> 0",
         "get_selection_code(1, 0, 0) -> 1",
-        "free_block()",
+        "free_block(@5) -> 0",
         "set_text_selection(4, 7, 1) -> 0",
         "xmn_op11(0) -> 0",
         "do_command(203) -> 0",
@@ -72,7 +73,7 @@ TEST_F(SkipModeSort, TheCallsOfOneRunInOrder) {
         "do_command(205) -> 0",
         "xtx_op4(1) -> 0",
         "set_text_selection(2, 7, 0) -> 0",
-        "get_document_view()",
+        "get_document_view(@4) -> 0",
         "xgc_op1() -> 0",
         "get_scroll_position(0, 0) -> 0",
         "update_view(0, 0, 640, 480) -> 0",
@@ -80,8 +81,8 @@ TEST_F(SkipModeSort, TheCallsOfOneRunInOrder) {
         "invalidate_region(0, 0, 640, 480) -> 0",
         "xud_op3(0) -> 0",
         "xcr_op1(0) -> 0",
-        "free_block()",
-        "free_block()"};
+        "free_block(@2) -> 0",
+        "free_block(@3) -> 0"};
     // clang-format on
     EXPECT_CALLS(test::calls_as_text(host.log), expected);
 }

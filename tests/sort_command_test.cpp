@@ -13,36 +13,38 @@ TEST_F(SortThroughMenu, TheWorkedExample) {
     sim::text_box& box = sort(before + "\rpear\rfig\rkiwi\rafter", 102, 110);
     EXPECT_EQ(box.text.text(), before + "\rfig\rkiwi\rpear\rafter");
     EXPECT_EQ(selection(), std::make_pair(100, 114));
-    std::vector<std::string> edits;
-    for (const sim::host_call& c : host.log.calls())
-        if (c.operation == "xmn_op11" || c.operation == "do_command" ||
-            (c.operation == "set_text_selection" && c.args[2] == 1))
-            edits.push_back(c.to_string());
-    EXPECT_CALLS(edits, (std::vector<std::string>{
-                            "set_text_selection(105, 109, 1) -> 0", "xmn_op11(0) -> 0",
-                            "do_command(203) -> 0", "set_text_selection(100, 100, 1) -> 0",
-                            "do_command(205) -> 0", "set_text_selection(109, 114, 1) -> 0",
-                            "xmn_op11(0) -> 0", "do_command(203) -> 0",
-                            "set_text_selection(104, 104, 1) -> 0", "do_command(205) -> 0"}));
+    EXPECT_CALLS(
+        test::calls_of(host.log, {"set_text_selection", "xmn_op11", "do_command"}),
+        (std::vector<std::string>{"set_text_selection(105, 109, 1) -> 0", "xmn_op11(0) -> 0",
+                                  "do_command(203) -> 0", "set_text_selection(100, 100, 1) -> 0",
+                                  "do_command(205) -> 0", "set_text_selection(109, 114, 1) -> 0",
+                                  "xmn_op11(0) -> 0", "do_command(203) -> 0",
+                                  "set_text_selection(104, 104, 1) -> 0", "do_command(205) -> 0",
+                                  // the region selected again
+                                  "set_text_selection(100, 114, 0) -> 0"}));
 }
 
 TEST_F(SortThroughMenu, TheCallsOfOneRunInOrder) {
     host.world.number_format.record = sim::number_format_record{',', '.'};
     sort("b\ra\r", 0, 4);
+    // The blocks by label: @1 the box, @2 the number format, @3 and @4 the line table (line starts,
+    // then order), @5 the view record, @6 the text.
     const std::vector<std::string> expected = {
-        "get_current_box",     "get_number_format", "release_number_format",
-        "allocate_block",      "allocate_block",    "get_document_view",
-        "set_current_view",    "xgc_op1",           "get_scroll_position",
-        "update_view",         "xcr_op1",           "get_text_selection",
-        "prev_position",       "get_char",          "next_position",
-        "allocate_buffer",     "copy_text",         "free_block",
-        "set_text_selection",  "xmn_op11",          "do_command",
-        "set_text_selection",  "do_command",        "xtx_op4",
-        "set_text_selection",  "get_document_view", "xgc_op1",
-        "get_scroll_position", "update_view",       "xgc_op1",
-        "invalidate_region",   "xud_op3",           "xcr_op1",
-        "free_block",          "free_block"};
-    EXPECT_CALLS(host.log.host_operations(), expected);
+        "get_current_box(@1) -> 0", "get_number_format(0) -> @2", "release_number_format(@2) -> 0",
+        "allocate_block(120004) -> @3", "allocate_block(120004) -> @4",
+        "get_document_view(@5) -> 0", "set_current_view(@5) -> 0", "xgc_op1() -> 0",
+        "get_scroll_position(0, 0) -> 0", "update_view(0, 0, 640, 35) -> 0", "xcr_op1(-1) -> 0",
+        "get_text_selection(0, 4, 4) -> 0", "prev_position(4) -> 3", "get_char(3) -> 13",
+        "next_position(3) -> 4", "allocate_buffer(5) -> @6", "copy_text(0, 4, @6, 1) -> 0",
+        "free_block(@6) -> 0", "set_text_selection(2, 4, 1) -> 0", "xmn_op11(0) -> 0",
+        "do_command(203) -> 0", "set_text_selection(0, 0, 1) -> 0", "do_command(205) -> 0",
+        "xtx_op4(1) -> 0", "set_text_selection(0, 4, 0) -> 0", "get_document_view(@5) -> 0",
+        "xgc_op1() -> 0", "get_scroll_position(0, 0) -> 0", "update_view(0, 0, 640, 480) -> 0",
+        "xgc_op1() -> 0", "invalidate_region(0, 0, 640, 480) -> 0", "xud_op3(0) -> 0",
+        "xcr_op1(0) -> 0",
+        // the line table's blocks go back in the order they came
+        "free_block(@3) -> 0", "free_block(@4) -> 0"};
+    EXPECT_CALLS(test::calls_as_text(host.log), expected);
     EXPECT_EQ(host.log.of("allocate_block")[0].args, args{120004});
     EXPECT_EQ(host.log.of("allocate_buffer")[0].args, args{5});
     EXPECT_EQ(host.log.of("copy_text")[0].args[1], 4);
@@ -136,18 +138,16 @@ TEST_F(SortThroughMenu, ABackwardSelectionSortsAsTheForwardOne) {
 // the new end; the typing is closed by xtx_op4(1), and once more after all the edits.
 TEST_F(SortThroughMenu, TheAppendedBreakIsTypedAtTheCaret) {
     sort("zz\rplum\rapple", 4, 12);
-    std::vector<std::string> edits;
-    for (const sim::host_call& c : host.log.calls())
-        if (c.operation == "set_text_selection" || c.operation == "xtx_op6" ||
-            c.operation == "xtx_op4" || c.operation == "delete_text" || c.operation == "copy_text")
-            edits.push_back(c.operation == "copy_text" ? "copy_text" : c.to_string());
-    EXPECT_CALLS(edits, (std::vector<std::string>{
-                            "set_text_selection(13, 13, 1) -> 0", "xtx_op6(13, 13) -> 0",
-                            "xtx_op4(1) -> 0", "set_text_selection(3, 14, 1) -> 0", "copy_text",
-                            // apple moves before plum
-                            "set_text_selection(8, 14, 1) -> 0", "set_text_selection(3, 3, 1) -> 0",
-                            "delete_text(13, 14, 1, 1) -> 0", "xtx_op4(1) -> 0",
-                            "set_text_selection(3, 13, 0) -> 0"}));
+    EXPECT_CALLS(
+        test::calls_of(host.log,
+                       {"set_text_selection", "xtx_op6", "xtx_op4", "delete_text", "copy_text"}),
+        (std::vector<std::string>{
+            "set_text_selection(13, 13, 1) -> 0", "xtx_op6(13, 13) -> 0", "xtx_op4(1) -> 0",
+            "set_text_selection(3, 14, 1) -> 0", "copy_text(3, 11, @1, 1) -> 0",
+            // apple moves before plum
+            "set_text_selection(8, 14, 1) -> 0", "set_text_selection(3, 3, 1) -> 0",
+            "delete_text(13, 14, 1, 1) -> 0", "xtx_op4(1) -> 0",
+            "set_text_selection(3, 13, 0) -> 0"}));
     EXPECT_EQ(session.box().text.text(), "zz\rapple\rplum");
 }
 
@@ -205,6 +205,7 @@ TEST_F(SortThroughMenu, OnlyTheFirst30000LinesAreSorted) {
 struct failing_allocation {
     const char* name;
     std::set<int> requests; // 1 and 2: the line-table blocks; 3: the text buffer
+    std::vector<std::string> memory_calls;
 };
 
 void PrintTo(const failing_allocation& c, std::ostream* os) {
@@ -220,6 +221,8 @@ TEST_P(AllocationFailure, LeavesEverythingAsItWas) {
     EXPECT_EQ(box.text.text(), "plum\rapple");
     EXPECT_EQ(host.log.count("copy_text"), 0u);
     EXPECT_EQ(moves(), 0u);
+    EXPECT_CALLS(test::calls_of(host.log, {"allocate_block", "allocate_buffer", "free_block"}),
+                 GetParam().memory_calls);
     if (GetParam().requests.count(3)) {
         // The buffer failed after the break was appended: it is gone again, the region is
         // selected, and the view and bracket are closed.
@@ -236,12 +239,27 @@ TEST_P(AllocationFailure, LeavesEverythingAsItWas) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Requests, AllocationFailure,
-                         testing::Values(failing_allocation{"FirstBlock", {1}},
-                                         failing_allocation{"SecondBlock", {2}},
-                                         failing_allocation{"BothBlocks", {1, 2}},
-                                         failing_allocation{"TextBuffer", {3}}),
-                         test::param_name());
+INSTANTIATE_TEST_SUITE_P(
+    Requests, AllocationFailure,
+    testing::Values(
+        // what was given is given back, and nothing else
+        failing_allocation{
+            "FirstBlock",
+            {1},
+            {"allocate_block(120004) -> 0", "allocate_block(120004) -> @1", "free_block(@1) -> 0"}},
+        failing_allocation{
+            "SecondBlock",
+            {2},
+            {"allocate_block(120004) -> @1", "allocate_block(120004) -> 0", "free_block(@1) -> 0"}},
+        failing_allocation{
+            "BothBlocks", {1, 2}, {"allocate_block(120004) -> 0", "allocate_block(120004) -> 0"}},
+        // the blocks outlive the view's freeze, freed in the order they came
+        failing_allocation{"TextBuffer",
+                           {3},
+                           {"allocate_block(120004) -> @1", "allocate_block(120004) -> @2",
+                            "allocate_buffer(12) -> 0", "free_block(@1) -> 0",
+                            "free_block(@2) -> 0"}}),
+    test::param_name());
 
 TEST_F(SortThroughMenu, MemoryIsTwoBlocksAndTheRegion) {
     sort("b\ra\r", 0, 4);

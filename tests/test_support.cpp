@@ -1,7 +1,6 @@
 #include "test_support.h"
 
 #include <algorithm>
-#include <map>
 
 namespace test {
 
@@ -10,26 +9,23 @@ void load_product(sim::host& host) {
     ASSERT_EQ(error, "");
 }
 
-std::string call_text(const sim::host_call& c) {
-    // How many leading arguments carry no address, for the operations that pass or answer one.
-    static const std::map<std::string, std::size_t> addressed = {
-        {"get_current_box", 0},   {"get_number_format", 1}, {"release_number_format", 0},
-        {"allocate_block", 1},    {"allocate_buffer", 1},   {"free_block", 0},
-        {"get_document_view", 0}, {"set_current_view", 0},  {"copy_text", 2}};
-    const auto a = addressed.find(c.operation);
-    if (a == addressed.end())
-        return c.to_string();
-    std::string text = c.operation + "(";
-    for (std::size_t i = 0; i < a->second; ++i)
-        text += (i ? ", " : "") + std::to_string(c.args[i]);
-    return text + ")";
-}
-
 std::vector<std::string> calls_as_text(const sim::call_log& log, records which) {
     std::vector<std::string> out;
+    sim::address_labels labels;
     for (const sim::host_call& c : log.calls())
         if (which == records::all || c.is_host_operation())
-            out.push_back(call_text(c));
+            out.push_back(labels.text(c));
+    return out;
+}
+
+std::vector<std::string> calls_of(const sim::call_log& log,
+                                  std::initializer_list<std::string_view> operations) {
+    std::vector<std::string> out;
+    sim::address_labels labels;
+    for (const sim::host_call& c : log.calls())
+        if (std::find(operations.begin(), operations.end(), std::string_view(c.operation)) !=
+            operations.end())
+            out.push_back(labels.text(c));
     return out;
 }
 

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/simulator.h"
@@ -28,12 +30,14 @@ void load_product(sim::host& host);
 // record (the simulator's marks and the platform calls too).
 enum class records { host_operations, all };
 
-// A call as the tests compare it, "operation(arguments) -> result", without the addresses in it
-// (the view record, the blocks, the buffer lie elsewhere from run to run): an operation that
-// passes or answers an address keeps only the arguments before it.
-std::string call_text(const sim::host_call& c);
+// Calls as the tests compare them, "operation(arguments) -> result", with the addresses that the
+// operations mark shown as labels in order of first sight among the calls listed (@1, @2, ...;
+// a null address is 0): every host operation the module called, or every record (the
+// simulator's marks and the platform calls too), or the calls of the operations named, in order.
 std::vector<std::string> calls_as_text(const sim::call_log& log,
                                        records which = records::host_operations);
+std::vector<std::string> calls_of(const sim::call_log& log,
+                                  std::initializer_list<std::string_view> operations);
 
 // The recorded calls against the expected table; on a difference, the first call that differs,
 // with its index and both sides, and the calls just before it. Use through EXPECT_CALLS.

@@ -55,7 +55,9 @@ TEST_F(ViewFreeze, FreezeClipsTheViewAndShrinksItToAStrip) {
     EXPECT_FALSE(RectVisible(view().device_context(), &area));
     EXPECT_FALSE(view().drawable(150, 100));
     EXPECT_TRUE(margin_drawable());
-    EXPECT_EQ(ordalis::saved_view_bottom, 200);
+    // The bottom it saved is the one the unfreeze gives the view back.
+    ordalis::freeze_view(2);
+    EXPECT_EQ(host.log.of("update_view")[1].args, (args{10, 20, 300, 200}));
 }
 
 TEST_F(ViewFreeze, UnfreezeRestoresAndRedrawsTheWholeView) {

@@ -5,9 +5,8 @@
 
 #include <windows.h>
 
-#include <algorithm>
+#include <cstdint>
 #include <optional>
-#include <set>
 
 #include "probes/platform_calls.h"
 #include "sort_fixture.h"
@@ -25,41 +24,27 @@ protected:
     }
     void TearDown() override { platform.reset(); }
 
-    // The view's calls in the record, host and platform alike, with the device context and the
-    // regions by name.
+    // The view's calls in the record, host and platform alike.
     std::vector<std::string> view_calls() const {
+        return test::calls_of(host.log,
+                              {"set_current_view", "xgc_op1", "update_view", "invalidate_region",
+                               "xud_op3", "CreateRectRgn", "SelectObject", "SelectClipRgn",
+                               "DeleteObject", "ExcludeClipRect"});
+    }
+    // The same calls without what they answered: the platform's answers depend on the kind of
+    // device context (a metafile's clipping answers 1, a bitmap's the region's kind).
+    std::vector<std::string> view_calls_made() const {
+        std::vector<std::string> out = view_calls();
+        for (std::string& c : out)
+            c.erase(c.rfind(" -> "));
+        return out;
+    }
+    // Whether the first call of `operation` was made on the view's device context.
+    bool on_the_view(const char* operation) const {
         const auto dc = static_cast<std::int64_t>(
             reinterpret_cast<std::uintptr_t>(host.world.current_view()->device_context()));
-        std::vector<std::int64_t> regions;
-        auto name = [&](std::int64_t h) -> std::string {
-            if (h == dc)
-                return "view";
-            const auto r = std::find(regions.begin(), regions.end(), h);
-            return r == regions.end() ? std::to_string(h)
-                                      : "region" + std::to_string(r - regions.begin() + 1);
-        };
-        const std::set<std::string> wanted = {"set_current_view", "xgc_op1", "update_view",
-                                              "invalidate_region", "xud_op3"};
-        std::vector<std::string> out;
-        for (const sim::host_call& c : host.log.calls()) {
-            if (c.operation == "CreateRectRgn") {
-                regions.push_back(c.result);
-                out.push_back(c.to_string().substr(0, c.to_string().find(" ->")) + " -> " +
-                              name(c.result));
-            } else if (c.operation == "SelectObject" || c.operation == "SelectClipRgn") {
-                out.push_back(c.operation + "(" + name(c.args[0]) + ", " + name(c.args[1]) + ")");
-            } else if (c.operation == "DeleteObject") {
-                out.push_back("DeleteObject(" + name(c.args[0]) + ") -> " +
-                              std::to_string(c.result));
-            } else if (c.operation == "ExcludeClipRect") {
-                out.push_back("ExcludeClipRect(" + name(c.args[0]) + ", " +
-                              std::to_string(c.args[1]) + ", " + std::to_string(c.args[2]) + ", " +
-                              std::to_string(c.args[3]) + ", " + std::to_string(c.args[4]) + ")");
-            } else if (wanted.count(c.operation)) {
-                out.push_back(test::call_text(c));
-            }
-        }
-        return out;
+        const std::vector<sim::host_call> made = host.log.of(operation);
+        return !made.empty() && made[0].args[0] == dc;
     }
 
     std::optional<sim::platform_recorder> platform;
@@ -69,21 +54,23 @@ TEST_F(ViewResources, TheViewIsClippedThenRedrawnWhole) {
     session.select(0, 4);
     choose();
     EXPECT_CALLS(view_calls(), (std::vector<std::string>{
-                                   // the freeze
-                                   "set_current_view()",
+                                   // the freeze; @1 is the view record, @2 its device context
+                                   "set_current_view(@1) -> 0",
                                    "xgc_op1() -> 0",
-                                   "ExcludeClipRect(view, 10, 20, 300, 200)",
+                                   "ExcludeClipRect(@2, 10, 20, 300, 200) -> 3",
                                    "update_view(10, 20, 300, 55) -> 0",
-                                   // the unfreeze, once the lines are in place
+                                   // the unfreeze, once the lines are in place; @3 the region
                                    "xgc_op1() -> 0",
                                    "update_view(10, 20, 300, 200) -> 0",
                                    "xgc_op1() -> 0",
-                                   "CreateRectRgn(10, 20, 300, 200) -> region1",
-                                   "SelectObject(view, region1)",
+                                   "CreateRectRgn(10, 20, 300, 200) -> @3",
+                                   "SelectObject(@2, @3) -> 2",
                                    "invalidate_region(10, 20, 300, 200) -> 0",
-                                   "DeleteObject(region1) -> 1",
+                                   "DeleteObject(@3) -> 1",
                                    "xud_op3(0) -> 0",
                                }));
+    EXPECT_TRUE(on_the_view("ExcludeClipRect"));
+    EXPECT_TRUE(on_the_view("SelectObject"));
     EXPECT_EQ(session.box().text.text(), "a\rb\r");
 }
 
@@ -108,7 +95,7 @@ TEST_F(ViewResources, EveryObjectTheModuleMadeIsGivenBack) {
 TEST_F(ViewResources, ARecordingViewTakesTheSameCalls) {
     session.select(0, 4);
     choose();
-    const std::vector<std::string> on_bitmap = view_calls();
+    const std::vector<std::string> on_bitmap = view_calls_made();
     EXPECT_EQ(GetObjectType(host.world.current_view()->device_context()),
               static_cast<DWORD>(OBJ_MEMDC));
     host.log.clear();
@@ -125,7 +112,9 @@ TEST_F(ViewResources, ARecordingViewTakesTheSameCalls) {
     EXPECT_EQ(host.world.module_faults, std::vector<std::string>{});
     EXPECT_EQ(GetObjectType(host.world.current_view()->device_context()),
               static_cast<DWORD>(OBJ_METADC));
-    EXPECT_CALLS(view_calls(), on_bitmap);
+    EXPECT_CALLS(view_calls_made(), on_bitmap);
+    EXPECT_TRUE(on_the_view("ExcludeClipRect"));
+    EXPECT_TRUE(on_the_view("SelectObject"));
     EXPECT_EQ(session.box().text.text(), "a\rb\r");
 }
 

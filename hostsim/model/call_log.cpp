@@ -4,13 +4,23 @@
 
 namespace sim {
 
-std::string host_call::to_string() const {
-    std::string out = operation + "(";
-    for (std::size_t i = 0; i < args.size(); ++i)
-        out += (i ? ", " : "") + std::to_string(args[i]);
-    if (!text.empty())
-        out += (args.empty() ? "\"" : ", \"") + text + "\"";
-    return out + ") -> " + std::to_string(result);
+std::string address_labels::label(std::int64_t address) {
+    if (address == 0)
+        return "0";
+    auto seen = std::find(seen_.begin(), seen_.end(), address);
+    if (seen == seen_.end())
+        seen = seen_.insert(seen_.end(), address);
+    return "@" + std::to_string(seen - seen_.begin() + 1);
+}
+
+std::string address_labels::text(const host_call& c) {
+    std::string out = c.operation + "(";
+    for (std::size_t i = 0; i < c.args.size(); ++i)
+        out +=
+            (i ? ", " : "") + (c.args.is_address(i) ? label(c.args[i]) : std::to_string(c.args[i]));
+    if (!c.text.empty())
+        out += (c.args.empty() ? "\"" : ", \"") + c.text + "\"";
+    return out + ") -> " + (c.result_is_address ? label(c.result) : std::to_string(c.result));
 }
 
 bool host_call::is_host_operation() const {
@@ -53,8 +63,9 @@ std::size_t call_log::count(std::string_view operation) const {
 
 std::string call_log::to_string() const {
     std::string out;
+    address_labels labels;
     for (const host_call& c : calls_)
-        out += c.to_string() + "\n";
+        out += labels.text(c) + "\n";
     return out;
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <concepts>
 #include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
@@ -35,6 +36,28 @@ private:
     std::string_view name_;
 };
 
+// One argument or result as a call is recorded. The operation that records the call says which
+// are addresses (a host record, a block, a handle): where things lie changes from run to run and
+// build to build, so the record's text shows each address as a label, @1, @2, ... in the order the
+// record first shows it, and a test can follow a block from its allocation to its release.
+struct call_value {
+    std::int64_t value = 0;
+    bool is_address = false;
+
+    call_value() = default;
+    // Implicit: a call's numbers are written plain in its braces.
+    template <std::integral T>
+    call_value(T v) : value(static_cast<std::int64_t>(v)) {}
+};
+
+// A pointer or handle as the record keeps it: an address.
+inline call_value address_value(const void* p) {
+    call_value v;
+    v.value = static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(p));
+    v.is_address = true;
+    return v;
+}
+
 // A call's arguments, held in the record itself: no operation takes more than `capacity`.
 class call_args {
 public:
@@ -44,16 +67,23 @@ public:
     using const_iterator = const std::int64_t*;
 
     call_args() = default;
-    call_args(std::initializer_list<std::int64_t> values)
+    call_args(std::initializer_list<call_value> values)
         : size_(static_cast<std::uint8_t>(values.size())) {
         if (values.size() > capacity)
             std::abort(); // a new operation with more arguments: raise the capacity
-        std::copy_n(values.begin(), size_, values_.begin());
+        std::uint8_t i = 0;
+        for (const call_value& v : values) {
+            values_[i] = v.value;
+            if (v.is_address)
+                addresses_ |= static_cast<std::uint8_t>(1u << i);
+            ++i;
+        }
     }
 
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
     std::int64_t operator[](std::size_t i) const { return values_[i]; }
+    bool is_address(std::size_t i) const { return (addresses_ >> i) & 1u; }
     const_iterator begin() const { return values_.data(); }
     const_iterator end() const { return values_.data() + size_; }
 
@@ -67,6 +97,7 @@ public:
 private:
     std::array<std::int64_t, capacity> values_{};
     std::uint8_t size_ = 0;
+    std::uint8_t addresses_ = 0; // bit i: argument i is an address
 };
 
 struct host_call {
@@ -76,23 +107,35 @@ struct host_call {
     std::string text;                             // a string argument, when the operation takes one
     std::uint64_t enter_tick = 0, leave_tick = 0; // when the host timed the operation
     bool platform = false; // a Windows function the module called, seen by a platform_recorder
+    bool result_is_address = false;
 
-    std::string to_string() const;
     // False for the simulator's own marks in the record (events raised, entry points called,
     // tables moved) and for platform calls, true for the host operations the module called.
     bool is_host_operation() const;
 };
 
+// Gives the addresses of a run of calls their labels, in the order of first sight; null stays 0.
+class address_labels {
+public:
+    // "operation(arguments) -> result", string argument last and quoted, addresses labelled.
+    std::string text(const host_call& c);
+
+private:
+    std::string label(std::int64_t address);
+    std::vector<std::int64_t> seen_;
+};
+
 class call_log {
 public:
-    void add(op_name operation, call_args args, std::int64_t result = 0, std::string text = {}) {
+    void add(op_name operation, call_args args, call_value result = 0, std::string text = {}) {
         if (keeping_)
-            calls_.push_back({operation, args, result, std::move(text), 0, 0});
+            calls_.push_back(
+                {operation, args, result.value, std::move(text), 0, 0, false, result.is_address});
     }
-    void add_platform(op_name function, call_args args, std::int64_t result,
-                      std::string text = {}) {
+    void add_platform(op_name function, call_args args, call_value result, std::string text = {}) {
         if (keeping_)
-            calls_.push_back({function, args, result, std::move(text), 0, 0, true});
+            calls_.push_back(
+                {function, args, result.value, std::move(text), 0, 0, true, result.is_address});
     }
     // Whether calls are recorded from now on. A run that never shows its record keeps none: a
     // sort of 30000 paragraphs makes some 150,000 calls, about 18 MB of record to write.
@@ -117,6 +160,7 @@ public:
     // The operations the module called, in order, without the simulator's own marks.
     std::vector<std::string> host_operations() const;
     std::size_t count(std::string_view operation) const;
+    // Every call, one a line, addresses labelled (address_labels).
     std::string to_string() const;
 
 private:

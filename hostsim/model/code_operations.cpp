@@ -1,6 +1,6 @@
 // Character codes by name: the host turns a name into the 16-bit code its characters carry.
 #include "operations.h"
-#include "simulator.h"
+#include "world.h"
 
 namespace sim {
 

@@ -1,6 +1,6 @@
 // The host's memory and its number format record.
 #include "operations.h"
-#include "simulator.h"
+#include "world.h"
 
 namespace sim {
 

@@ -1,6 +1,6 @@
 // Menus, the current document, the host's mode and the current box.
 #include "operations.h"
-#include "simulator.h"
+#include "world.h"
 
 namespace sim {
 

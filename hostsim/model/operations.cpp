@@ -1,7 +1,5 @@
 #include "operations.h"
 
-#include "simulator.h"
-
 namespace sim {
 
 const std::vector<operation>& all_operations() {
@@ -13,16 +11,6 @@ const std::vector<operation>& all_operations() {
         return out;
     }();
     return all;
-}
-
-world& the_world() {
-    return host::current().world;
-}
-
-std::int64_t record(const char* name, std::initializer_list<std::int64_t> args, std::int64_t result,
-                    std::string text) {
-    host::current().log.add(name, args, result, std::move(text));
-    return result;
 }
 
 } // namespace sim

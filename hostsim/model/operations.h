@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "call_log.h"
 #include "host_abi.h"
 #include "op_timing.h"
 
@@ -38,14 +39,10 @@ struct world;
 // What the host holds, for operations to act on.
 world& the_world();
 
-// A pointer as the record keeps it.
-inline std::int64_t address_value(const void* p) {
-    return static_cast<std::int64_t>(reinterpret_cast<word>(p));
-}
-
-// Adds a call to the host's record and returns `result`, for operations to end with.
-std::int64_t record(const char* name, std::initializer_list<std::int64_t> args,
-                    std::int64_t result = 0, std::string text = {});
+// Adds a call to the host's record and returns `result`, for operations to end with. An argument
+// or result that is an address is given as address_value(pointer).
+std::int64_t record(const char* name, std::initializer_list<call_value> args, call_value result = 0,
+                    std::string text = {});
 
 std::span<const operation> fixed_point_operations();
 std::span<const operation> text_operations();

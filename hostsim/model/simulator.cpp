@@ -81,6 +81,16 @@ host& host::current() {
     return *the_host;
 }
 
+world& the_world() {
+    return host::current().world;
+}
+
+std::int64_t record(const char* name, std::initializer_list<call_value> args, call_value result,
+                    std::string text) {
+    host::current().log.add(name, args, result, std::move(text));
+    return result.value;
+}
+
 std::string host::load(const std::string& path) {
     HMODULE m = LoadLibraryW(to_utf16(path).c_str());
     if (!m)

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "operations.h"
-#include "simulator.h"
+#include "world.h"
 
 namespace sim {
 

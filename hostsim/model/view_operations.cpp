@@ -1,7 +1,7 @@
 // The document view: asking for it, making it current, taking up its rectangle, scrolling and
 // redrawing a region.
 #include "operations.h"
-#include "simulator.h"
+#include "world.h"
 
 namespace sim {
 

@@ -21,12 +21,13 @@ decltype(&DeleteObject) real_delete_object;
 decltype(&ExcludeClipRect) real_exclude_clip_rect;
 decltype(&SelectClipRgn) real_select_clip_rgn;
 
-std::int64_t handle_value(const void* h) {
+// A handle lies wherever the platform puts it, as an address does: the record labels it.
+call_value handle_value(const void* h) {
     return address_value(h);
 }
 
-void record_platform(const char* function, std::initializer_list<std::int64_t> args,
-                     std::int64_t result, std::string text = {}) {
+void record_platform(const char* function, std::initializer_list<call_value> args,
+                     call_value result, std::string text = {}) {
     host::current().log.add_platform(function, args, result, std::move(text));
 }
 
@@ -48,8 +49,11 @@ HRGN WINAPI create_rect_rgn(int left, int top, int right, int bottom) {
 
 HGDIOBJ WINAPI select_object(HDC dc, HGDIOBJ object) {
     const HGDIOBJ previous = real_select_object(dc, object);
+    // Selecting a region answers its kind, not the object it replaces.
+    const bool region = GetObjectType(object) == OBJ_REGION;
     record_platform("SelectObject", {handle_value(dc), handle_value(object)},
-                    handle_value(previous));
+                    region ? call_value(reinterpret_cast<std::uintptr_t>(previous))
+                           : handle_value(previous));
     return previous;
 }
 
