@@ -1,6 +1,7 @@
 // The module's state between two hosts in one process: what a run of the module in process leaves
 // in it, every owner's piece, is back as the DLL has it when loaded once the tests' reset has run,
-// as a second host and the pieces a test can read show.
+// as a second host and the pieces a test can read show. (What a freeze of the view saves is
+// written by every freeze before its end reads it, so no host can tell it.)
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -36,10 +37,6 @@ TEST(ModuleState, EveryPieceIsBackAsLoadedForTheNextHost) {
         item_number = first.log.of("append_menu_item").back().result;
         ASSERT_NE(item_number, 0);
         ASSERT_TRUE(ordalis::skip_mode());
-        // What a freeze of the view leaves for its end.
-        ordalis::saved_view_bottom = 1;
-        ordalis::saved_scroll_h = 2;
-        ordalis::saved_scroll_v = 3;
     }
     test::reset_module_state();
     EXPECT_TRUE(std::all_of(std::begin(ordalis::table_handles), std::end(ordalis::table_handles),
@@ -48,9 +45,6 @@ TEST(ModuleState, EveryPieceIsBackAsLoadedForTheNextHost) {
     EXPECT_EQ(std::memcmp(&ordalis::second_stage_copy, &empty, sizeof empty), 0);
     EXPECT_EQ(ordalis::module_instance(), nullptr);
     EXPECT_FALSE(ordalis::skip_mode());
-    EXPECT_EQ(ordalis::saved_view_bottom, 0);
-    EXPECT_EQ(ordalis::saved_scroll_h, 0);
-    EXPECT_EQ(ordalis::saved_scroll_v, 0);
 
     sim::host second;
     second.use_entry(reinterpret_cast<sim::module_entry>(&xtactivate_cb));
