@@ -25,9 +25,12 @@ if [ "$(id -u)" -eq 0 ] && [ -z "${ORDALIS_PRIVATE_DEV:-}" ]; then
 fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/main-job-$name.XXXXXX")
 user= # a user made for a case, removed at the end
+# A coverage build's programs write their counts beside the build's objects, which the user may
+# not write: theirs go to the user's home instead, where nobody reads them.
 as_user() { # as_user COMMAND...: runs it as $user, with a Wine prefix of the user's own
     setpriv --reuid="$user" --regid="$user" --clear-groups env HOME="$work/home" \
-        WINEPREFIX="$work/home/prefix" ORDALIS_WINESERVER_SECONDS=0 "$@"
+        WINEPREFIX="$work/home/prefix" ORDALIS_WINESERVER_SECONDS=0 \
+        GCOV_PREFIX="$work/home/counts" "$@"
 }
 cleanup() {
     if [ -n "$user" ]; then
