@@ -22,10 +22,8 @@ double ms(double ticks) {
 }
 
 // The platform's locale calls, counted wherever they are put in an import table.
-using compare_string_type = int(WINAPI*)(LCID, DWORD, LPCSTR, int, LPCSTR, int);
-using map_string_type = int(WINAPI*)(LCID, DWORD, LPCSTR, int, LPSTR, int);
-compare_string_type real_compare = nullptr;
-map_string_type real_map = nullptr;
+decltype(&CompareStringA) real_compare = nullptr;
+decltype(&LCMapStringA) real_map = nullptr;
 std::uint64_t compare_string_calls = 0, map_string_calls = 0;
 
 int WINAPI counting_compare(LCID l, DWORD f, LPCSTR a, int na, LPCSTR b, int nb) {
@@ -37,12 +35,18 @@ int WINAPI counting_map(LCID l, DWORD f, LPCSTR s, int n, LPSTR key, int room) {
     return real_map(l, f, s, n, key, room);
 }
 
-void count_locale_calls(HMODULE module) {
-    real_compare = reinterpret_cast<compare_string_type>(hook_import(
-        module, "KERNEL32.dll", "CompareStringA", reinterpret_cast<void*>(&counting_compare)));
-    real_map = reinterpret_cast<map_string_type>(hook_import(
-        module, "KERNEL32.dll", "LCMapStringA", reinterpret_cast<void*>(&counting_map)));
-}
+// The module's locale calls counted for the owner's life.
+struct locale_counting {
+    import_hook<decltype(CompareStringA)> compare;
+    import_hook<decltype(LCMapStringA)> map;
+
+    explicit locale_counting(HMODULE module)
+        : compare(module, "KERNEL32.dll", "CompareStringA", &counting_compare),
+          map(module, "KERNEL32.dll", "LCMapStringA", &counting_map) {
+        real_compare = compare.original();
+        real_map = map.original();
+    }
+};
 
 // The listed codes of the skip-name build's names, and the codes put on the story.
 constexpr char16_t bullet = 7, numbering = 8, plain_code = 1;
@@ -324,7 +328,7 @@ module_round time_module(const std::string& module_folder, const std::string& na
     }
     sim::session session(h);
     session.start();
-    count_locale_calls(static_cast<HMODULE>(h.module_handle()));
+    const locale_counting counting(static_cast<HMODULE>(h.module_handle()));
     sim::heap_watch heap(h.module_handle());
     h.world.code_names = {{"Bullet", bullet}, {"Numbering", numbering}};
     sim::text_box& box = session.open(s.text);
