@@ -455,7 +455,7 @@ int main(int argc, char** argv) {
     std::string missed;
     const std::string md = report(all, rounds, missed);
     std::fputs(md.c_str(), stdout);
-    std::ofstream(out_dir + "results.md") << md;
-    std::ofstream(out_dir + "results.csv") << csv_table(all);
+    std::ofstream(out_dir + "results.md", std::ios::binary) << md;
+    std::ofstream(out_dir + "results.csv", std::ios::binary) << csv_table(all);
     return missed.empty() ? 0 : 1;
 }
