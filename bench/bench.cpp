@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,11 +45,12 @@ struct spread {
     double median, low, high;
 };
 
-template <typename F>
-spread spread_of(const std::vector<F>& rounds, double (*value)(const F&)) {
+// The median and the range of value(round) over the rounds; `value` is a function or a member.
+template <typename F, typename Value>
+spread spread_of(const std::vector<F>& rounds, Value value) {
     std::vector<double> v;
     for (const F& r : rounds)
-        v.push_back(value(r));
+        v.push_back(std::invoke(value, r));
     std::sort(v.begin(), v.end());
     if (v.empty())
         return {0, 0, 0};
@@ -60,29 +62,13 @@ spread spread_of(const std::vector<F>& rounds, double (*value)(const F&)) {
 double identity(const double& v) {
     return v;
 }
-double now_module(const bench::module_round& r) {
-    return r.module;
-}
-double now_ordering(const bench::module_round& r) {
-    return r.ordering;
-}
-double now_moves(const bench::module_round& r) {
-    return r.moves;
-}
-double now_host(const bench::module_round& r) {
-    return r.host;
-}
-double now_host_per_call(const bench::module_round& r) {
+double host_ns_per_call(const bench::module_round& r) {
     return r.host_calls ? 1e6 * r.host / static_cast<double>(r.host_calls) : 0; // nanoseconds
 }
-double now_command(const bench::module_round& r) {
-    return r.command;
-}
-double moves_share(const bench::module_round& r) {
-    return r.module > 0 ? r.moves / r.module : 0;
-}
-double bookkeeping_share(const bench::module_round& r) {
-    return r.module > 0 ? r.bookkeeping / r.module : 0;
+// A part of the module's time, of the whole.
+template <double bench::module_round::*part>
+double share_of(const bench::module_round& r) {
+    return r.module > 0 ? r.*part / r.module : 0;
 }
 
 std::string format(const char* pattern, ...) {
@@ -157,95 +143,175 @@ long setting(const char* name, long fallback) {
     return value && *value ? std::strtol(value, nullptr, 10) : fallback;
 }
 
-} // namespace
+// Every case's figures, worked out once for the columns and the goals.
+struct figures {
+    const bench::case_result& r;
+    spread first, now, ordering, moves, host, command, moves_share, bookkeeping_share;
+    double floor; // the platform's keys and the bare comparisons, milliseconds
 
-int main(int argc, char** argv) {
-    const std::string out_dir = argc > 1 ? std::string(argv[1]) + "/" : "";
-    const std::string module_folder = sim::beside_program("");
-    const int rounds = static_cast<int>(std::max(1L, setting("ORDALIS_BENCH_ROUNDS", 5)));
-    const char* only = std::getenv("ORDALIS_BENCH_ONLY");
+    explicit figures(const bench::case_result& result)
+        : r(result), first(spread_of(r.first, &bench::module_round::module)),
+          now(spread_of(r.now, &bench::module_round::module)),
+          ordering(spread_of(r.now, &bench::module_round::ordering)),
+          moves(spread_of(r.now, &bench::module_round::moves)),
+          host(spread_of(r.now, &bench::module_round::host)),
+          command(spread_of(r.now, &bench::module_round::command)),
+          moves_share(spread_of(r.now, share_of<&bench::module_round::moves>)),
+          bookkeeping_share(spread_of(r.now, share_of<&bench::module_round::bookkeeping>)),
+          floor(r.platform_keys + r.word_loop) {}
 
-    std::vector<bench::case_result> results;
-    for (const bench::bench_case& c : cases()) {
-        const std::string id =
-            c.shape + ":" + std::to_string(c.lines.size()) + (c.skip ? ":skip" : "");
-        if (only && id != only)
-            continue;
-        std::fprintf(stderr, "bench: %s, %zu paragraphs%s\n", c.shape.c_str(), c.lines.size(),
-                     c.skip ? ", skip codes" : "");
-        results.push_back(bench::run_case(module_folder, c, rounds_of(c, rounds)));
+    bool exact() const { return r.differing_answers == 0 && r.mismatches.empty(); }
+    static double ratio(double a, double b) { return b > 0 ? a / b : 0; }
+};
+
+// The report's tables: the sort's times, its checks, and its distance to the platform's floor.
+enum table : unsigned { times = 1, checks = 2, floors = 4, every_table = 7 };
+
+std::string count(std::uint64_t n) {
+    return std::to_string(n);
+}
+std::string fixed(double v, int decimals) {
+    return format("%.*f", decimals, v);
+}
+
+// One column: its heading and value in the Markdown tables it is in, its heading and value in the
+// CSV (none where the heading is null).
+struct column {
+    const char* heading;
+    unsigned tables;
+    const char* alignment;
+    std::string (*shown)(const figures&);
+    const char* csv_heading;
+    std::string (*csv)(const figures&);
+};
+
+const column columns[] = {
+    {"case", every_table, "---", [](const figures& f) { return name_of(f.r); }, "case",
+     [](const figures& f) { return f.r.shape; }},
+    {nullptr, 0, nullptr, nullptr, "skip",
+     [](const figures& f) { return std::string(f.r.skip ? "1" : "0"); }},
+    {"paragraphs", every_table,
+     "---:", [](const figures& f) { return std::to_string(f.r.paragraphs); }, "paragraphs",
+     [](const figures& f) { return std::to_string(f.r.paragraphs); }},
+    {"first method: module ms", times, "---:", [](const figures& f) { return shown(f.first); },
+     "first_module_ms", [](const figures& f) { return fixed(f.first.median, 3); }},
+    {"now: module ms", times | floors, "---:", [](const figures& f) { return shown(f.now); },
+     "module_ms", [](const figures& f) { return fixed(f.now.median, 3); }},
+    {nullptr, 0, nullptr, nullptr, "module_ms_low",
+     [](const figures& f) { return fixed(f.now.low, 3); }},
+    {nullptr, 0, nullptr, nullptr, "module_ms_high",
+     [](const figures& f) { return fixed(f.now.high, 3); }},
+    {"speed-up", times, "---:",
+     [](const figures& f) { return fixed(figures::ratio(f.first.median, f.now.median), 1) + "×"; },
+     nullptr, nullptr},
+    {"now: ordering ms", times | floors, "---:", [](const figures& f) { return shown(f.ordering); },
+     "ordering_ms", [](const figures& f) { return fixed(f.ordering.median, 3); }},
+    {"now: moves ms", times, "---:", [](const figures& f) { return shown(f.moves); }, "moves_ms",
+     [](const figures& f) { return fixed(f.moves.median, 3); }},
+    {"moves share", times, "---:",
+     [](const figures& f) { return fixed(100 * f.moves_share.median, 1) + "%"; }, nullptr, nullptr},
+    {"bookkeeping share", times,
+     "---:", [](const figures& f) { return fixed(100 * f.bookkeeping_share.median, 1) + "%"; },
+     nullptr, nullptr},
+    {"host ms", times, "---:", [](const figures& f) { return shown(f.host); }, "host_ms",
+     [](const figures& f) { return fixed(f.host.median, 3); }},
+    {"command ms", times, "---:", [](const figures& f) { return shown(f.command); }, "command_ms",
+     [](const figures& f) { return fixed(f.command.median, 3); }},
+    {"comparisons", checks, "---:", [](const figures& f) { return count(f.r.comparisons); },
+     "comparisons", [](const figures& f) { return count(f.r.comparisons); }},
+    {"CompareStringA, first method", checks,
+     "---:", [](const figures& f) { return count(f.r.plain_compare_string_calls); },
+     "plain_compare_string_calls",
+     [](const figures& f) { return count(f.r.plain_compare_string_calls); }},
+    {"CompareStringA, now", checks,
+     "---:", [](const figures& f) { return count(f.r.compare_string_calls); },
+     "compare_string_calls", [](const figures& f) { return count(f.r.compare_string_calls); }},
+    {"LCMapStringA, now", checks,
+     "---:", [](const figures& f) { return count(f.r.sort_key_calls); }, "sort_key_calls",
+     [](const figures& f) { return count(f.r.sort_key_calls); }},
+    {"cut/paste pairs", checks, "---:", [](const figures& f) { return count(f.r.cut_paste); },
+     "cut_paste_pairs", [](const figures& f) { return count(f.r.cut_paste); }},
+    {"probes", checks, "---:", [](const figures& f) { return count(f.r.probes); }, "probes",
+     [](const figures& f) { return count(f.r.probes); }},
+    {"host peak bytes", checks,
+     "---:", [](const figures& f) { return std::to_string(f.r.host_peak); }, "host_peak_bytes",
+     [](const figures& f) { return std::to_string(f.r.host_peak); }},
+    {nullptr, 0, nullptr, nullptr, "expected_host_peak_bytes",
+     [](const figures& f) { return std::to_string(f.r.expected_host_peak); }},
+    {"key heap peak bytes", checks,
+     "---:", [](const figures& f) { return std::to_string(f.r.heap_peak); }, "heap_peak_bytes",
+     [](const figures& f) { return std::to_string(f.r.heap_peak); }},
+    {"answers differing", checks,
+     "---:", [](const figures& f) { return count(f.r.differing_answers); }, "differing_answers",
+     [](const figures& f) { return count(f.r.differing_answers); }},
+    {"host calls and text", checks, "---",
+     [](const figures& f) { return std::string(f.exact() ? "same" : "DIFFER"); }, "mismatches",
+     [](const figures& f) { return count(f.r.mismatches.size()); }},
+    {"comparison overhead", checks,
+     "---:", [](const figures& f) { return fixed(f.r.comparison_overhead, 3); },
+     "comparison_overhead", [](const figures& f) { return fixed(f.r.comparison_overhead, 4); }},
+    {"LCMapStringA calls alone ms", floors,
+     "---:", [](const figures& f) { return milliseconds(f.r.platform_keys); }, "platform_keys_ms",
+     [](const figures& f) { return fixed(f.r.platform_keys, 4); }},
+    {"word comparisons, bare loop ms", floors,
+     "---:", [](const figures& f) { return milliseconds(f.r.word_loop); }, "word_loop_ms",
+     [](const figures& f) { return fixed(f.r.word_loop, 4); }},
+    {"floor ms", floors, "---:", [](const figures& f) { return milliseconds(f.floor); }, nullptr,
+     nullptr},
+    {"ordering / floor", floors, "---:",
+     [](const figures& f) { return fixed(figures::ratio(f.ordering.median, f.floor), 1) + "×"; },
+     nullptr, nullptr},
+    {"module / floor", floors,
+     "---:", [](const figures& f) { return fixed(figures::ratio(f.now.median, f.floor), 1) + "×"; },
+     nullptr, nullptr},
+};
+
+// One Markdown table of the columns that are in `which`, a row a case.
+std::string markdown_table(const std::vector<figures>& all, table which) {
+    std::string heading = "|", rule = "|";
+    for (const column& c : columns)
+        if (c.tables & which) {
+            heading += std::string(" ") + c.heading + " |";
+            rule += std::string(c.alignment) + "|";
+        }
+    std::string out = heading + "\n" + rule + "\n";
+    for (const figures& f : all) {
+        out += "|";
+        for (const column& c : columns)
+            if (c.tables & which)
+                out += " " + c.shown(f) + " |";
+        out += "\n";
     }
+    return out;
+}
 
-    std::string md = format(
-        "%d interleaved rounds (%d for 3000 paragraphs or fewer); medians, with the lowest and "
-        "the highest round in brackets. "
-        "Milliseconds under Wine. *Module* is the command's time with the host's operations "
-        "taken out (their stamping, %.0f ns a call, counted as the host's), measured alike for "
-        "the first method, which is the module's code with every comparison made by "
-        "compare_lines and one pass over the line table a move, run in the simulated host "
-        "as a module of its own. *Moves* are the module's time from the text buffer's release "
-        "to the last paste, host calls included; *bookkeeping*, the module's placing of the "
-        "lines alone, in the benchmark's process.\n\n",
-        rounds, short_case_round_factor * rounds,
-        1e9 * bench::stamp_overhead_ticks() / sim::ticks_per_second());
-    md += "| case | paragraphs | first method: module ms | now: module ms | speed-up | now: "
-          "ordering ms | now: moves ms | moves share | bookkeeping share | host ms | command ms |\n"
-          "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
-    std::string checks =
-        "\n| case | paragraphs | comparisons | CompareStringA, first method | CompareStringA, now "
-        "| LCMapStringA, now | cut/paste pairs | probes | host peak bytes | key heap peak bytes "
-        "| answers differing | host calls and text | comparison overhead |\n"
-        "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|---:|\n";
-    std::string csv =
-        "case,skip,paragraphs,first_module_ms,module_ms,module_ms_low,module_ms_high,ordering_ms,"
-        "moves_ms,host_ms,command_ms,comparisons,plain_compare_string_calls,compare_string_calls,"
-        "sort_key_calls,cut_paste_pairs,probes,host_peak_bytes,expected_host_peak_bytes,"
-        "heap_peak_bytes,differing_answers,mismatches,comparison_overhead\n";
-    std::string missed;
+std::string csv_table(const std::vector<figures>& all) {
+    std::string heading, out;
+    for (const column& c : columns)
+        if (c.csv_heading)
+            heading += (heading.empty() ? "" : ",") + std::string(c.csv_heading);
+    out = heading + "\n";
+    for (const figures& f : all) {
+        std::string row;
+        for (const column& c : columns)
+            if (c.csv_heading)
+                row += (row.empty() ? "" : ",") + c.csv(f);
+        out += row + "\n";
+    }
+    return out;
+}
+
+// The goals: what each case must reach, then what the run as a whole must. Returns the report's
+// list of goals, and adds every one missed to `missed`.
+std::string goals(const std::vector<figures>& all, std::string& missed) {
     auto miss = [&](const std::string& what) { missed += "- " + what + "\n"; };
     double worst_share = 0, worst_first_share = 0;
     std::string worst_share_case, worst_first_case, skip_notes;
-    double random_3000 = 0, random_30000 = 0, host_30000 = 0, host_call_ns_30000 = 0;
-    for (const bench::case_result& r : results) {
-        const spread plain = spread_of(r.first, now_module);
-        const spread now = spread_of(r.now, now_module);
-        const spread share = spread_of(r.now, moves_share);
-        const spread bookkeeping = spread_of(r.now, bookkeeping_share);
-        md += format("| %s | %d | %s | %s | %.1f× | %s | %s | %.1f%% | %.1f%% | %s | %s |\n",
-                     name_of(r).c_str(), r.paragraphs, shown(plain).c_str(), shown(now).c_str(),
-                     now.median > 0 ? plain.median / now.median : 0,
-                     shown(spread_of(r.now, now_ordering)).c_str(),
-                     shown(spread_of(r.now, now_moves)).c_str(), 100 * share.median,
-                     100 * bookkeeping.median, shown(spread_of(r.now, now_host)).c_str(),
-                     shown(spread_of(r.now, now_command)).c_str());
-        const bool exact = r.differing_answers == 0 && r.mismatches.empty();
-        checks += format(
-            "| %s | %d | %llu | %llu | %llu | %llu | %llu | %llu | %lld | %lld | "
-            "%llu | %s | %.3f |\n",
-            name_of(r).c_str(), r.paragraphs, static_cast<unsigned long long>(r.comparisons),
-            static_cast<unsigned long long>(r.plain_compare_string_calls),
-            static_cast<unsigned long long>(r.compare_string_calls),
-            static_cast<unsigned long long>(r.sort_key_calls),
-            static_cast<unsigned long long>(r.cut_paste), static_cast<unsigned long long>(r.probes),
-            static_cast<long long>(r.host_peak), static_cast<long long>(r.heap_peak),
-            static_cast<unsigned long long>(r.differing_answers), exact ? "same" : "DIFFER",
-            r.comparison_overhead);
-        csv += format(
-            "%s,%d,%d,%.3f,%.3f,%.3f,%.3f,%.3f,%.3f,%.3f,%.3f,%llu,%llu,%llu,%llu,%llu,"
-            "%llu,%lld,%lld,%lld,%llu,%zu,%.4f\n",
-            r.shape.c_str(), r.skip ? 1 : 0, r.paragraphs, plain.median, now.median, now.low,
-            now.high, spread_of(r.now, now_ordering).median, spread_of(r.now, now_moves).median,
-            spread_of(r.now, now_host).median, spread_of(r.now, now_command).median,
-            static_cast<unsigned long long>(r.comparisons),
-            static_cast<unsigned long long>(r.plain_compare_string_calls),
-            static_cast<unsigned long long>(r.compare_string_calls),
-            static_cast<unsigned long long>(r.sort_key_calls),
-            static_cast<unsigned long long>(r.cut_paste), static_cast<unsigned long long>(r.probes),
-            static_cast<long long>(r.host_peak), static_cast<long long>(r.expected_host_peak),
-            static_cast<long long>(r.heap_peak),
-            static_cast<unsigned long long>(r.differing_answers), r.mismatches.size(),
-            r.comparison_overhead);
-
+    const figures* random_3000 = nullptr;
+    const figures* random_30000 = nullptr;
+    for (const figures& f : all) {
+        const bench::case_result& r = f.r;
+        const bool random = r.shape == "random" && !r.skip;
         const std::string where = name_of(r) + ", " + std::to_string(r.paragraphs) + " paragraphs";
         if (r.differing_answers)
             miss(where + ": " + std::to_string(r.differing_answers) +
@@ -257,8 +323,8 @@ int main(int argc, char** argv) {
         if (r.comparison_overhead > comparison_overhead_limit)
             miss(where + format(": comparison overhead %.3f > %.2f", r.comparison_overhead,
                                 comparison_overhead_limit));
-        if (r.shape == "random" && !r.skip && bookkeeping.median > worst_share) {
-            worst_share = bookkeeping.median;
+        if (random && f.bookkeeping_share.median > worst_share) {
+            worst_share = f.bookkeeping_share.median;
             worst_share_case = where;
         }
         // With skip codes the host is asked for both lines' prefixes before every comparison, the
@@ -267,17 +333,15 @@ int main(int argc, char** argv) {
         const spread first_alone = spread_of(r.first_ordering_alone, identity);
         const spread now_alone = spread_of(r.ordering_alone, identity);
         if (r.skip)
-            skip_notes +=
-                format("- %s, %d paragraphs: the ordering alone %s ms with the line keys, "
-                       "%s ms with compare_lines (%.2f×); in the simulated host the "
-                       "module's time %.2f× the first method's\n",
-                       name_of(r).c_str(), r.paragraphs, shown(now_alone).c_str(),
-                       shown(first_alone).c_str(),
-                       first_alone.median > 0 ? now_alone.median / first_alone.median : 0,
-                       plain.median > 0 ? now.median / plain.median : 0);
-        const double share_of_first =
-            r.skip ? (first_alone.median > 0 ? now_alone.median / first_alone.median : 0)
-                   : (plain.median > 0 ? now.median / plain.median : 0);
+            skip_notes += format("- %s, %d paragraphs: the ordering alone %s ms with the line "
+                                 "keys, %s ms with compare_lines (%.2f×); in the simulated host "
+                                 "the module's time %.2f× the first method's\n",
+                                 name_of(r).c_str(), r.paragraphs, shown(now_alone).c_str(),
+                                 shown(first_alone).c_str(),
+                                 figures::ratio(now_alone.median, first_alone.median),
+                                 figures::ratio(f.now.median, f.first.median));
+        const double share_of_first = r.skip ? figures::ratio(now_alone.median, first_alone.median)
+                                             : figures::ratio(f.now.median, f.first.median);
         if (r.paragraphs >= 3000 && share_of_first > first_method_share_limit)
             miss(where + format(": module time %.2f× the first method's (at most %.2f×)",
                                 share_of_first, first_method_share_limit));
@@ -286,35 +350,29 @@ int main(int argc, char** argv) {
             worst_first_case = where;
         }
         for (const auto& limit : whole_line_key_shares)
-            if (r.shape == "random" && !r.skip && r.paragraphs == limit.paragraphs &&
-                share_of_first > limit.share)
+            if (random && r.paragraphs == limit.paragraphs && share_of_first > limit.share)
                 miss(where + format(": module time %.2f× the first method's, more than the %.2f× "
                                     "of whole-line keys",
                                     share_of_first, limit.share));
-        if (r.shape == "random" && !r.skip && r.paragraphs == 3000)
-            random_3000 = now.median;
-        if (r.shape == "random" && !r.skip && r.paragraphs == 30000) {
-            random_30000 = now.median;
-            host_30000 = spread_of(r.now, now_host).median;
-            host_call_ns_30000 = spread_of(r.now, now_host_per_call).median;
-        }
+        if (random && r.paragraphs == 3000)
+            random_3000 = &f;
+        if (random && r.paragraphs == 30000)
+            random_30000 = &f;
     }
-    md += checks;
 
-    md += "\nGoals:\n\n";
-    if (random_30000 > 0) {
-        md += format("- module time at 30000 random paragraphs: %.1f ms (at most %.0f)\n",
-                     random_30000, module_ms_limit);
-        if (random_30000 > module_ms_limit)
-            miss(format("module time %.1f ms at 30000 random paragraphs", random_30000));
-    }
-    if (random_30000 > 0) {
+    std::string md = "\nGoals:\n\n";
+    if (random_30000) {
+        const double module = random_30000->now.median, host = random_30000->host.median;
+        md += format("- module time at 30000 random paragraphs: %.1f ms (at most %.0f)\n", module,
+                     module_ms_limit);
+        if (module > module_ms_limit)
+            miss(format("module time %.1f ms at 30000 random paragraphs", module));
         md += format("- host time at 30000 random paragraphs: %.1f ms, %.0f ns a call, against the "
                      "module's %.1f ms (below it)\n",
-                     host_30000, host_call_ns_30000, random_30000);
-        if (host_30000 > host_share_limit * random_30000)
+                     host, spread_of(random_30000->r.now, host_ns_per_call).median, module);
+        if (host > host_share_limit * module)
             miss(format("host time %.1f ms at 30000 random paragraphs, more than the module's %.1f",
-                        host_30000, random_30000));
+                        host, module));
     }
     md += format("- module time against the first method's: at most %.2f× on every text of 3000 "
                  "paragraphs or more (highest: %.2f×, %s); on random text at most the whole-line "
@@ -330,9 +388,9 @@ int main(int argc, char** argv) {
             miss(format("the moves' bookkeeping takes %.1f%% of the module's time (%s)",
                         100 * worst_share, worst_share_case.c_str()));
     }
-    if (random_3000 > 0 && random_30000 > 0) {
+    if (random_3000 && random_30000 && random_3000->now.median > 0) {
         const double n_log_n = 30000 * std::log(30000.0) / (3000 * std::log(3000.0));
-        const double growth = random_30000 / random_3000;
+        const double growth = random_30000->now.median / random_3000->now.median;
         md += format("- growth from 3000 to 30000 random paragraphs: %.1f× (n log n gives %.1f×, "
                      "at most %.1f×)\n",
                      growth, n_log_n, growth_slack * n_log_n);
@@ -343,9 +401,61 @@ int main(int argc, char** argv) {
           "position and the text against the first method, host memory against two line-table "
           "blocks and the text buffer, the module's heap given back, in every round of every "
           "case\n";
+    return md;
+}
+
+std::vector<bench::case_result> run_cases(const std::string& module_folder, int rounds,
+                                          const char* only) {
+    std::vector<bench::case_result> results;
+    for (const bench::bench_case& c : cases()) {
+        const std::string id =
+            c.shape + ":" + std::to_string(c.lines.size()) + (c.skip ? ":skip" : "");
+        if (only && id != only)
+            continue;
+        std::fprintf(stderr, "bench: %s, %zu paragraphs%s\n", c.shape.c_str(), c.lines.size(),
+                     c.skip ? ", skip codes" : "");
+        results.push_back(bench::run_case(module_folder, c, rounds_of(c, rounds)));
+    }
+    return results;
+}
+
+std::string report(const std::vector<figures>& all, int rounds, std::string& missed) {
+    std::string md = format(
+        "%d interleaved rounds (%d for 3000 paragraphs or fewer); medians, with the lowest and "
+        "the highest round in brackets. "
+        "Milliseconds under Wine. *Module* is the command's time with the host's operations "
+        "taken out (their stamping, %.0f ns a call, counted as the host's), measured alike for "
+        "the first method, which is the module's code with every comparison made by "
+        "compare_lines and one pass over the line table a move, run in the simulated host "
+        "as a module of its own. *Moves* are the module's time from the text buffer's release "
+        "to the last paste, host calls included; *bookkeeping*, the module's placing of the "
+        "lines alone, in the benchmark's process.\n\n",
+        rounds, short_case_round_factor * rounds,
+        1e9 * bench::stamp_overhead_ticks() / sim::ticks_per_second());
+    md += markdown_table(all, times) + "\n" + markdown_table(all, checks);
+    md += "\nThe platform's floor, in the benchmark's process, the best of the rounds: the "
+          "LCMapStringA calls of one run of the module (the runs it keyed), made again alone, and "
+          "a bare loop of as many comparisons of two words (each line's first four bytes) as the "
+          "sort compared lines, over the pairs it compared. The module's time less the floor is "
+          "what its own code, its memory and its host calls take.\n\n";
+    md += markdown_table(all, floors);
+    md += goals(all, missed);
     md += missed.empty() ? "\nAll goals met.\n" : "\nGoals missed:\n" + missed;
+    return md;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::string out_dir = argc > 1 ? std::string(argv[1]) + "/" : "";
+    const int rounds = static_cast<int>(std::max(1L, setting("ORDALIS_BENCH_ROUNDS", 5)));
+    const std::vector<bench::case_result> results =
+        run_cases(sim::beside_program(""), rounds, std::getenv("ORDALIS_BENCH_ONLY"));
+    const std::vector<figures> all(results.begin(), results.end());
+    std::string missed;
+    const std::string md = report(all, rounds, missed);
     std::fputs(md.c_str(), stdout);
-    std::ofstream(out_dir + "results.md") << md;
-    std::ofstream(out_dir + "results.csv") << csv;
+    std::ofstream(out_dir + "results.md", std::ios::binary) << md;
+    std::ofstream(out_dir + "results.csv", std::ios::binary) << csv_table(all);
     return missed.empty() ? 0 : 1;
 }

@@ -21,12 +21,21 @@ double ms(double ticks) {
     return 1000.0 * ticks / sim::ticks_per_second();
 }
 
-// The platform's locale calls, counted wherever they are put in an import table.
-using compare_string_type = int(WINAPI*)(LCID, DWORD, LPCSTR, int, LPCSTR, int);
-using map_string_type = int(WINAPI*)(LCID, DWORD, LPCSTR, int, LPSTR, int);
-compare_string_type real_compare = nullptr;
-map_string_type real_map = nullptr;
+// One LCMapStringA call as the module made it, to be made again alone.
+struct map_call {
+    LCID locale;
+    DWORD flags;
+    std::string source;
+    int length; // -1: up to the source's terminating zero
+    int room;
+};
+
+// The platform's locale calls, counted wherever they are put in an import table; and while
+// `recording` is set, the module's LCMapStringA calls kept (in a run that is not timed).
+decltype(&CompareStringA) real_compare = nullptr;
+decltype(&LCMapStringA) real_map = nullptr;
 std::uint64_t compare_string_calls = 0, map_string_calls = 0;
+std::vector<map_call>* recording = nullptr;
 
 int WINAPI counting_compare(LCID l, DWORD f, LPCSTR a, int na, LPCSTR b, int nb) {
     ++compare_string_calls;
@@ -34,15 +43,25 @@ int WINAPI counting_compare(LCID l, DWORD f, LPCSTR a, int na, LPCSTR b, int nb)
 }
 int WINAPI counting_map(LCID l, DWORD f, LPCSTR s, int n, LPSTR key, int room) {
     ++map_string_calls;
+    if (recording)
+        recording->push_back({l, f,
+                              n < 0 ? std::string(s) : std::string(s, static_cast<std::size_t>(n)),
+                              n < 0 ? -1 : n, room});
     return real_map(l, f, s, n, key, room);
 }
 
-void count_locale_calls(HMODULE module) {
-    real_compare = reinterpret_cast<compare_string_type>(hook_import(
-        module, "KERNEL32.dll", "CompareStringA", reinterpret_cast<void*>(&counting_compare)));
-    real_map = reinterpret_cast<map_string_type>(hook_import(
-        module, "KERNEL32.dll", "LCMapStringA", reinterpret_cast<void*>(&counting_map)));
-}
+// The module's locale calls counted for the owner's life.
+struct locale_counting {
+    import_hook<decltype(CompareStringA)> compare;
+    import_hook<decltype(LCMapStringA)> map;
+
+    explicit locale_counting(HMODULE module)
+        : compare(module, "KERNEL32.dll", "CompareStringA", &counting_compare),
+          map(module, "KERNEL32.dll", "LCMapStringA", &counting_map) {
+        real_compare = compare.original();
+        real_map = map.original();
+    }
+};
 
 // The listed codes of the skip-name build's names, and the codes put on the story.
 constexpr char16_t bullet = 7, numbering = 8, plain_code = 1;
@@ -202,6 +221,53 @@ double comparison_overhead(const std::string& text, const expected_run& e) {
     return platform ? static_cast<double>(ours) / static_cast<double>(platform) : 0;
 }
 
+// The module's LCMapStringA calls made again, alone, in this process: the platform's own cost of
+// the module's keys. The best of `rounds`, in milliseconds.
+double platform_keys_ms(const std::vector<map_call>& calls, int rounds) {
+    int room = 1;
+    for (const map_call& c : calls)
+        room = std::max(room, c.room);
+    std::vector<char> key(static_cast<std::size_t>(room));
+    volatile int sink = 0;
+    return ms(static_cast<double>(best_of(rounds, [&] {
+        int n = 0;
+        for (const map_call& c : calls)
+            n += LCMapStringA(c.locale, c.flags, c.source.c_str(), c.length,
+                              c.room ? key.data() : nullptr, c.room);
+        sink = sink + n;
+    })));
+}
+
+// A bare loop of as many comparisons of two words as the sort made comparisons of two lines, over
+// the pairs it compared (the sample, round and round), each line's word its first four bytes:
+// what the ordering costs at the least. The best of three, in milliseconds.
+double word_loop_ms(const std::string& text, const expected_run& e, std::uint64_t comparisons) {
+    if (e.sample.empty())
+        return 0;
+    reference r(text);
+    std::vector<std::uint32_t> words(static_cast<std::size_t>(r.table.lines));
+    for (std::int32_t line = 0; line < r.table.lines; ++line) {
+        std::uint32_t w = 0;
+        for (std::int32_t i = 0; i < 4; ++i)
+            w = w << 8 |
+                (i < r.table.length_of(line) ? r.bytes[r.starts[static_cast<std::size_t>(line)] + i]
+                                             : 0u);
+        words[static_cast<std::size_t>(line)] = w;
+    }
+    volatile std::uint64_t sink = 0;
+    return ms(static_cast<double>(best_of(3, [&] {
+        std::uint64_t n = 0;
+        std::size_t i = 0;
+        for (std::uint64_t k = 0; k < comparisons; ++k) {
+            const auto& [a, b] = e.sample[i];
+            n += words[static_cast<std::size_t>(a)] > words[static_cast<std::size_t>(b)];
+            if (++i == e.sample.size())
+                i = 0;
+        }
+        sink = sink + n;
+    })));
+}
+
 // The calls of the record from `first` to `last`, both excluded, that the module made.
 std::size_t calls_between(const std::vector<sim::host_call>& calls, std::size_t first,
                           std::size_t last) {
@@ -324,7 +390,7 @@ module_round time_module(const std::string& module_folder, const std::string& na
     }
     sim::session session(h);
     session.start();
-    count_locale_calls(static_cast<HMODULE>(h.module_handle()));
+    const locale_counting counting(static_cast<HMODULE>(h.module_handle()));
     sim::heap_watch heap(h.module_handle());
     h.world.code_names = {{"Bullet", bullet}, {"Numbering", numbering}};
     sim::text_box& box = session.open(s.text);
@@ -447,6 +513,18 @@ case_result run_case(const std::string& module_folder, const bench_case& c, int 
         out.sort_key_calls = now.sort_key;
     }
     out.comparison_overhead = comparison_overhead(s.text, e);
+
+    // The platform's floor: the module's LCMapStringA calls, kept in a run of their own that is
+    // not timed (keeping them takes time), made again alone; and the comparisons as bare words.
+    std::vector<map_call> keyed;
+    recording = &keyed;
+    locale_calls calls{};
+    std::int64_t heap_peak = 0;
+    time_module(module_folder, "Ordalis", c, s, e, "keys kept", out, calls, heap_peak);
+    recording = nullptr;
+    out.keyed_runs = keyed.size();
+    out.platform_keys = platform_keys_ms(keyed, rounds);
+    out.word_loop = word_loop_ms(s.text, e, out.comparisons);
     return out;
 }
 

@@ -47,6 +47,12 @@ struct case_result {
     std::vector<std::string> mismatches; // host calls, text, memory: what differed, and where
     // compare_lines against one CompareStringA over the same two whole lines.
     double comparison_overhead = 0;
+
+    // The platform's floor, in this process (milliseconds, the best of the rounds): the module's
+    // LCMapStringA calls of one run made again alone, and a bare loop of as many comparisons of
+    // two words as the sort made.
+    std::uint64_t keyed_runs = 0;
+    double platform_keys = 0, word_loop = 0;
 };
 
 // Host-call stamping that falls outside the stamps, per call: counted as the host's time.

@@ -4,20 +4,28 @@
 # build/wine/bench-results. Exits non-zero when a goal is missed. ORDALIS_BENCH_ROUNDS and
 # ORDALIS_BENCH_ONLY go to the benchmark (bench/bench.cpp). Then the main job on large files
 # (file_results.md and .csv), the main job through its front end beside the direct way
-# (front_end_results.md and .csv, ORDALIS_BENCH_ROUNDS rounds), and the main job's whole process
-# beside GNU sort -V on the same files, in turn (main_job_results.md, the median of
-# ORDALIS_BENCH_JOB_ROUNDS runs, default 3), with this folder's Wine server running; short inputs
-# take five times the rounds; and the whole process's peak memory with the module and with
-# the sort's first method on those files (peak_memory_results.md). ORDALIS_BENCH_SKIP_JOBS=1 leaves
-# the last four out.
+# (front_end_results.md and .csv, ORDALIS_BENCH_ROUNDS rounds), scripts/run.sh beside the front
+# end alone on 300 paragraphs (run_script_results.md and .csv, timed by hyperfine), and the main
+# job's whole process beside GNU sort -V on the same files, in turn (main_job_results.md and
+# .csv, the median of ORDALIS_BENCH_JOB_ROUNDS runs, default 3), with this folder's Wine server
+# running; short inputs take five times the rounds; and the whole process's peak memory with the
+# module and with the sort's first method on those files (peak_memory_results.md).
+# ORDALIS_BENCH_SKIP_JOBS=1 leaves the last five out.
+# Every run writes report.md, all of it in one file with the machine's state, into the same
+# folder; a whole run (neither ORDALIS_BENCH_ONLY nor ORDALIS_BENCH_SKIP_JOBS) writes it to
+# bench/results.md too, and prints its summary, the lines the README quotes.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
-ORDALIS_EXTRA_PACKAGES="gnuplot-nox" ordalis_build --target ordalis_bench ordalis_file_bench \
+ORDALIS_EXTRA_PACKAGES="gnuplot-nox hyperfine" ordalis_build --target ordalis_bench ordalis_file_bench \
     ordalis_frontend >/dev/null
 ordalis_wineserver
 results=$build/bench-results
 mkdir -p "$results"
+rm -f "$results"/*.md "$results"/*.csv
 status=0
+# The machine as the run meets it: other builds and tests share it.
+load_at_start=$(cut -d' ' -f1-3 /proc/loadavg)
+started=$(date -u '+%Y-%m-%d %H:%M UTC')
 "$root/scripts/wine-run" "$build/bin/ordalis_bench.exe" "$results" || status=$?
 
 # Time against paragraphs for the random shape, log-log: the first method and now, by phase.
@@ -40,8 +48,119 @@ plot "$results/random.csv" using 3:4 with linespoints title "module, first metho
      "" using 3:10 with linespoints title "inside host operations"
 PLOT
 fi
+# The report of the whole run, from the files the run wrote, with the machine's state; a whole
+# run's is bench/results.md, and its summary the lines that the README quotes.
+write_report() {
+    local report=$results/report.md
+    local whole=$([ -z "${ORDALIS_BENCH_ONLY:-}" ] && [ "${ORDALIS_BENCH_SKIP_JOBS:-}" != 1 ] &&
+        echo yes || echo no)
+    summary >"$results/summary.md"
+    {
+        echo "# Benchmark figures"
+        echo
+        echo "Written by \`scripts/bench.sh\` from one run that started $started: $(machine)."
+        echo "The load average (1, 5 and 15 minutes) was $load_at_start at the start and" \
+            "$(cut -d' ' -f1-3 /proc/loadavg) at the end. \`bench/notes.md\` tells how the figures" \
+            "move between runs on this machine and what the fixed costs are."
+        echo
+        echo "## Summary"
+        echo
+        cat "$results/summary.md"
+        section "The sort, beside the first method" results.md </dev/null
+        section "Large files" file_results.md <<'TEXT'
+The main job's simulator program, started as its own process, sorts seeded files of 1, 10 and
+100 MB of paragraphs of about 1000 characters (`bench/file_bench.cpp`); the figures are the
+phases that `--stats` reports and the process's peak memory.
+TEXT
+        section "The whole process's peak memory, beside the first method" peak_memory_results.md <<'TEXT'
+The simulator program on the main job's texts with `Ordalis.xnt` and with `Ordalis_first.xnt`:
+the peak working set of the whole process (goal: the module's at most the first method's, within
+1 MB, the spread of one Wine process's peak between two runs).
+TEXT
+        section "The main job through the front end, beside the direct way" front_end_results.md <<TEXT
+Medians of $((rounds * short_round_factor)) rounds on 300 paragraphs and $rounds on 100 MB, with
+the lowest and highest in brackets, in interleaved rounds of the same run (goals: the front end
+within 10% and 20%).
+TEXT
+        section "scripts/run.sh beside ordalis-run" run_script_results.md <<TEXT
+The main job as the README starts it, \`scripts/run.sh FILE -o OUT\` (the build's up-to-date
+check, then the front end), beside \`ordalis-run FILE -o OUT\` alone, on 300 paragraphs, with this
+folder's Wine server running: hyperfine's medians of $run_script_runs runs each, after
+$run_script_warmup runs not counted (goal: at most 1.1 times the front end alone).
+TEXT
+        section "The whole main job beside GNU sort -V" main_job_results.md <<TEXT
+\`ordalis-run -o OUT FILE\` (the front end and the simulator program under Wine, with the Wine
+server running) beside \`sort -V -o OUT FILE\` on the same files, in turn, medians of
+$((job_rounds * short_round_factor)) runs for files under 10 MB and of $job_rounds for the others.
+TEXT
+    } >"$report"
+    if [ "$whole" = yes ]; then
+        cp "$report" "$root/bench/results.md"
+        echo "bench: wrote bench/results.md; its summary, which the README quotes:"
+        cat "$results/summary.md"
+    else
+        echo "bench: wrote $report (not bench/results.md: not a whole run)"
+    fi
+}
+machine() {
+    local debian wine gcc
+    debian=$(cat /etc/debian_version 2>/dev/null || echo unknown)
+    wine=$(wine --version 2>/dev/null || echo "wine unknown")
+    gcc=$(i686-w64-mingw32-g++-posix -dumpfullversion 2>/dev/null || echo unknown)
+    echo "Debian $debian, $wine, MinGW-w64 GCC $gcc, $(nproc) of the machine's $(getconf _NPROCESSORS_ONLN) processors"
+}
+# A section of the report: its heading, the text on standard input, and the run's file.
+section() {
+    local text
+    text=$(cat)
+    [ -f "$results/$2" ] || return 0
+    printf '\n## %s\n\n' "$1"
+    [ -z "$text" ] || printf '%s\n\n' "$text"
+    cat "$results/$2"
+}
+# The lines that the README quotes, each from a CSV of this run.
+summary() {
+    local csv=$results/results.csv
+    if [ -f "$csv" ]; then
+        awk -F, '
+            $1 == "random" && $2 == 0 && $3 == 30000 {
+                printf "- The module in the simulated host at 30000 random paragraphs: %.1f ms, against %.1f ms for the first method (%.2f×); %.1f× the platform'"'"'s floor, its LCMapStringA calls alone and as many bare word comparisons as it made (%.1f ms).\n", $5, $4, $5 / $4, ($24 + $25 > 0 ? $5 / ($24 + $25) : 0), $24 + $25 }
+            $1 == "identical lines" { printf "- 30000 identical lines: %.1f ms, against %.1f ms.\n", $5, $4 }
+            $1 ~ /-character paragraphs/ && $3 == 30000 {
+                r = $5 / $4; if (lo == "" || r < lo) lo = r; if (hi == "" || r > hi) hi = r }
+            END { if (lo != "") printf "- 30000 paragraphs of 100 to 5000 characters: %.2f× to %.2f× of the first method'"'"'s time.\n", lo, hi }
+        ' "$csv"
+    fi
+    if [ -f "$results/main_job_results.csv" ]; then
+        awk -F, '
+            NR > 1 && $1 == "random_300" { printf "- The main job on 300 paragraphs: %.3f s.\n", $3 }
+            NR > 1 && $1 == "random_30000" { printf "- The main job on 30000 random paragraphs: %.3f s, %.2f× GNU sort -V (%.3f s).\n", $3, $5, $4 }
+            NR > 1 && $2 >= 10 { if (lo == "" || $5 < lo) lo = $5; if (hi == "" || $5 > hi) hi = $5 }
+            END { if (lo != "") printf "- Files of 10 MB and more: %.2f× to %.2f× of GNU sort -V'"'"'s time.\n", lo, hi }
+        ' "$results/main_job_results.csv"
+    fi
+    if [ -f "$results/run_script_results.csv" ]; then
+        awk -F, 'NR == 2 { printf "- scripts/run.sh on 300 paragraphs: %.1f ms, %.3f× ordalis-run alone (%.1f ms; goal: at most 1.1×).\n", $2, $4, $3 }' \
+            "$results/run_script_results.csv"
+    fi
+    if [ -f "$results/peak_memory_results.md" ]; then
+        awk -F'|' 'NR > 2 && NF > 5 { gsub(/ /, "", $5); r = $5 + 0; if (r > hi) hi = r }
+            END { if (hi > 0) printf "- The whole process'"'"'s peak memory: at most %.3f× the first method'"'"'s on every text measured.\n", hi }' \
+            "$results/peak_memory_results.md"
+    fi
+}
+# Figures of sections that do not run are left out of the report; the defaults say how many
+# rounds the texts name.
+rounds=${ORDALIS_BENCH_ROUNDS:-5}
+# Inputs that take a second or less, where one busy moment moves a median of a few rounds, take
+# this many times the rounds, as the sort's short cases do.
+short_round_factor=5
+job_rounds=${ORDALIS_BENCH_JOB_ROUNDS:-3}
+run_script_runs=$((rounds * short_round_factor))
+run_script_warmup=3
+
 if [ "${ORDALIS_BENCH_SKIP_JOBS:-}" = 1 ]; then
-    echo "bench: wrote $results/results.md, results.csv and scaling.png"
+    write_report
     exit $status
 fi
 # The main job on files of 1, 10 and 100 MB: time and peak memory of the whole process.
@@ -52,10 +171,6 @@ fi
 # reads and writes them and hands the text over pipes), in interleaved rounds of the same run.
 # Goals: the front end within 10% of the direct time on 300 paragraphs and 20% on 100 MB.
 "$root/scripts/wine-run" "$build/bin/ordalis_file_bench.exe" "$results" --front-end-inputs
-rounds=${ORDALIS_BENCH_ROUNDS:-5}
-# Inputs that take a second or less, where one busy moment moves a median of a few rounds, take
-# this many times the rounds, as the sort's short cases do.
-short_round_factor=5
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 elapsed_ms() { # runs the command, prints its wall time in milliseconds
     local before after
@@ -88,9 +203,39 @@ for file in 300:1.10 100mb:1.20; do
     awk -v r="$ratio" -v g="$goal" 'BEGIN { exit !(r <= g) }' ||
         { echo "bench: the front end missed its goal on $label: $ratio > $goal" >&2; status=1; }
 done
-rm -f "$results"/front_end_*.txt "$results"/front_end_*.out
 printf '%s\n' "$table" | tee "$results/front_end_results.md"
 printf '%s\n' "$csv" >"$results/front_end_results.csv"
+
+# The main job as the README starts it, scripts/run.sh (the build's up-to-date check, then the
+# front end), beside the front end alone, on 300 paragraphs: whole commands, timed by hyperfine.
+# Goal: at most 1.1 times the front end alone.
+input=$results/front_end_300.txt
+hyperfine --style basic --shell=none --warmup "$run_script_warmup" --runs "$run_script_runs" \
+    --export-csv "$results/hyperfine.csv" \
+    -n run.sh "$(printf '%q ' "$root/scripts/run.sh" "$input" -o "$results/run_script.out")" \
+    -n ordalis-run "$(printf '%q ' "$build/native/bin/ordalis-run" "$input" -o \
+        "$results/front_end_native.out")" >&2 || status=1
+cmp -s "$results/run_script.out" "$results/front_end_native.out" ||
+    { echo "bench: scripts/run.sh and ordalis-run sorted 300 paragraphs differently" >&2; status=1; }
+# hyperfine's CSV: command,mean,stddev,median,user,system,min,max (seconds).
+script_ms=$(awk -F, '$1 == "run.sh" { printf "%.1f", $4 * 1000 }' "$results/hyperfine.csv")
+alone_ms=$(awk -F, '$1 == "ordalis-run" { printf "%.1f", $4 * 1000 }' "$results/hyperfine.csv")
+range() { awk -F, -v c="$1" '$1 == c { printf "%.1f-%.1f", $7 * 1000, $8 * 1000 }' "$results/hyperfine.csv"; }
+script_ratio=$(awk -v a="$script_ms" -v b="$alone_ms" 'BEGIN { printf "%.3f", a / b }')
+script_verdict=met
+awk -v r="$script_ratio" 'BEGIN { exit !(r <= 1.10) }' || {
+    script_verdict=missed
+    echo "bench: scripts/run.sh missed its goal on 300 paragraphs: $script_ratio > 1.10" >&2
+    status=1
+}
+{
+    echo "| file | scripts/run.sh | ordalis-run alone | run.sh / ordalis-run | goal |"
+    echo "|---|---:|---:|---:|---|"
+    echo "| 300 paragraphs | $script_ms ms [$(range run.sh)] | $alone_ms ms [$(range ordalis-run)] | $script_ratio | at most 1.10: $script_verdict |"
+} | tee "$results/run_script_results.md"
+printf 'file,run_script_ms,front_end_ms,ratio,goal\n300,%s,%s,%s,1.10\n' "$script_ms" "$alone_ms" \
+    "$script_ratio" >"$results/run_script_results.csv"
+rm -f "$results"/front_end_*.txt "$results"/*.out "$results/hyperfine.csv"
 
 # The whole main job, as a person runs it (the front end and the simulator program), beside GNU
 # sort -V on the same file. Goals: at most
@@ -106,9 +251,9 @@ for file in "$texts"/*.txt; do names+=("$(basename "$file" .txt)"); done
 "$root/scripts/wine-run" "$build/bin/ordalis_file_bench.exe" "Z:${texts//\//\\}" --peak-memory \
     "${names[@]}" || status=$?
 [ ! -f "$texts/peak_memory_results.md" ] || mv "$texts/peak_memory_results.md" "$results/"
-job_rounds=${ORDALIS_BENCH_JOB_ROUNDS:-3}
 seconds_median() { median | awk '{ printf "%.3f\n", $1 / 1000 }'; } # of times in milliseconds
 jobs_md=$results/main_job_results.md
+echo "file,megabytes,main_job_s,sort_v_s,ratio,goal" >"$results/main_job_results.csv"
 {
     echo "| file | MB | main job | sort -V | main job / sort -V | goal |"
     echo "|---|---:|---:|---:|---:|---|"
@@ -141,6 +286,7 @@ for file in "$texts"/*.txt; do
     [ -z "$goal" ] || goal="$goal: $verdict"
     [ "$verdict" = met ] || jobs_missed+="- $name: main job $job s, sort -V $gnu s ($goal)"$'\n'
     echo "| $name | $megabytes | $job s | $gnu s | $ratio× | $goal |" >>"$jobs_md"
+    echo "$name,$megabytes,$job,$gnu,$ratio,$goal" >>"$results/main_job_results.csv"
     rm -f "$texts/$name.sorted" "$texts/$name.gnu"
 done
 if [ -n "$jobs_missed" ]; then
@@ -151,6 +297,5 @@ else
 fi
 cat "$jobs_md"
 rm -rf "$texts"
-echo "bench: wrote $results/results.md, results.csv, scaling.png, file_results.md, file_results.csv,"
-echo "       front_end_results.md, front_end_results.csv and main_job_results.md"
+write_report
 exit $status

@@ -178,8 +178,7 @@ TEST_F(Comparison, NeverTrueBothWaysAndNeverAfterItself) {
 
 // CompareStringA as the platform gives it, and a stand-in that fails (answers 0) for any run that
 // holds an 'X', put in this program's import table for one test.
-using compare_string_type = int(WINAPI*)(LCID, DWORD, LPCSTR, int, LPCSTR, int);
-compare_string_type platform_compare;
+decltype(&CompareStringA) platform_compare;
 
 int WINAPI failing_on_x(LCID l, DWORD f, LPCSTR a, int na, LPCSTR b, int nb) {
     if (std::string(a, static_cast<std::size_t>(na)).find('X') != std::string::npos ||
@@ -192,16 +191,12 @@ class FailingPlatform : public Comparison {
 protected:
     void SetUp() override {
         Comparison::SetUp();
-        platform_compare = reinterpret_cast<compare_string_type>(
-            hook_import(GetModuleHandleA(nullptr), "KERNEL32.dll", "CompareStringA",
-                        reinterpret_cast<void*>(&failing_on_x)));
-        ASSERT_NE(platform_compare, nullptr);
+        failing = {GetModuleHandleA(nullptr), "KERNEL32.dll", "CompareStringA", &failing_on_x};
+        platform_compare = failing.original();
+        ASSERT_TRUE(failing.hooked());
     }
-    void TearDown() override {
-        hook_import(GetModuleHandleA(nullptr), "KERNEL32.dll", "CompareStringA",
-                    reinterpret_cast<void*>(platform_compare));
-        Comparison::TearDown();
-    }
+
+    import_hook<decltype(CompareStringA)> failing; // until the test is over
 };
 
 TEST_F(FailingPlatform, AFailedRunComparisonCountsAsEqual) {

@@ -270,8 +270,7 @@ TEST_F(SortKeys, KeysThatDifferInTheirLastBytes) {
 
 // What LCMapStringA is asked for by the module's code in this program: each run whose key it
 // gives, with how often, and optionally a refusal of runs that hold a given byte.
-using map_string_type = int(WINAPI*)(LCID, DWORD, LPCSTR, int, LPSTR, int);
-map_string_type platform_map;
+decltype(&LCMapStringA) platform_map;
 std::map<std::string, int> mapped_runs;
 char refused_byte;
 
@@ -293,16 +292,12 @@ protected:
         SortKeys::SetUp();
         mapped_runs.clear();
         refused_byte = 0;
-        platform_map = reinterpret_cast<map_string_type>(
-            hook_import(GetModuleHandleA(nullptr), "KERNEL32.dll", "LCMapStringA",
-                        reinterpret_cast<void*>(&recording_map)));
-        ASSERT_NE(platform_map, nullptr);
+        recording = {GetModuleHandleA(nullptr), "KERNEL32.dll", "LCMapStringA", &recording_map};
+        platform_map = recording.original();
+        ASSERT_TRUE(recording.hooked());
     }
-    void TearDown() override {
-        hook_import(GetModuleHandleA(nullptr), "KERNEL32.dll", "LCMapStringA",
-                    reinterpret_cast<void*>(platform_map));
-        SortKeys::TearDown();
-    }
+
+    import_hook<decltype(LCMapStringA)> recording; // until the test is over
 
     // Every ordered pair of two of the lines (each with its break) through one set of keys, each
     // against compare_lines. A line compared with itself would take its key to the end.

@@ -20,10 +20,9 @@
 
 namespace {
 
-using map_string_type = int(WINAPI*)(LCID, DWORD, LPCSTR, int, LPSTR, int);
-using compare_string_type = int(WINAPI*)(LCID, DWORD, LPCSTR, int, LPCSTR, int);
+using map_string_type = decltype(&LCMapStringA);
 map_string_type platform_map;
-compare_string_type platform_compare;
+decltype(&CompareStringA) platform_compare;
 std::size_t compare_string_calls, map_calls;
 
 int WINAPI counted_compare(LCID l, DWORD f, LPCSTR a, int na, LPCSTR b, int nb) {
@@ -128,10 +127,10 @@ protected:
     void SetUp() override {
         start(module_file());
         module = static_cast<HMODULE>(host.module_handle());
-        platform_map = reinterpret_cast<map_string_type>(
-            imported_function(module, "KERNEL32.dll", "LCMapStringA"));
-        platform_compare = reinterpret_cast<compare_string_type>(hook_import(
-            module, "KERNEL32.dll", "CompareStringA", reinterpret_cast<void*>(&counted_compare)));
+        platform_map =
+            imported_function<decltype(LCMapStringA)>(module, "KERNEL32.dll", "LCMapStringA");
+        counting = {module, "KERNEL32.dll", "CompareStringA", &counted_compare};
+        platform_compare = counting.original();
         ASSERT_NE(platform_map, nullptr);
         ASSERT_NE(platform_compare, nullptr);
         heap.emplace(module);
@@ -147,8 +146,8 @@ protected:
     // run's requests `refusals` (from 1), the characters given `codes` when there are any.
     run_record run(const std::string& text, map_string_type map = nullptr,
                    const std::set<int>& refusals = {}, const std::u16string& codes = {}) {
-        hook_import(module, "KERNEL32.dll", "LCMapStringA",
-                    reinterpret_cast<void*>(map ? map : platform_map));
+        const import_hook<decltype(LCMapStringA)> mapping(module, "KERNEL32.dll", "LCMapStringA",
+                                                          map ? map : platform_map);
         heap->refuse.clear();
         for (int n : refusals)
             heap->refuse.insert(heap->requests() + n);
@@ -161,13 +160,14 @@ protected:
                                codes[i]);
         session.select_all();
         choose();
-        hook_import(module, "KERNEL32.dll", "LCMapStringA", reinterpret_cast<void*>(platform_map));
         EXPECT_EQ(heap->live_blocks(), 0u) << "the module's heap memory given back";
         return {test::calls_as_text(host.log, test::records::all), box.text.text(),
                 compare_string_calls, heap->requests() - requests};
     }
 
     HMODULE module = nullptr;
+    // Both go before the host unloads the module.
+    import_hook<decltype(CompareStringA)> counting;
     std::optional<sim::heap_watch> heap;
 };
 

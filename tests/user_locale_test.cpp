@@ -89,10 +89,9 @@ TEST_P(UserLocaleWithoutKeys, TextSortsAsTheUserReadsIt) {
     const auto module = static_cast<HMODULE>(host.module_handle());
     sim::default_locales locales(module);
     ASSERT_EQ(locales.hooked(), 2) << "the module compares with CompareStringA and LCMapStringA";
-    void* stand_in = nullptr;
+    import_hook<decltype(LCMapStringA)> refusing;
     if (GetParam().platform_refuses)
-        stand_in = hook_import(module, "KERNEL32.dll", "LCMapStringA",
-                               reinterpret_cast<void*>(&refuses_keys));
+        refusing = {module, "KERNEL32.dll", "LCMapStringA", &refuses_keys};
     std::optional<sim::heap_watch> heap;
     if (GetParam().heap_refuses) {
         heap.emplace(module);
@@ -106,9 +105,6 @@ TEST_P(UserLocaleWithoutKeys, TextSortsAsTheUserReadsIt) {
     if (heap) {
         EXPECT_GT(heap->refused(), 0) << "the module asked its heap for no keys";
     }
-    heap.reset();
-    if (stand_in)
-        hook_import(module, "KERNEL32.dll", "LCMapStringA", stand_in);
 }
 
 INSTANTIATE_TEST_SUITE_P(Refusals, UserLocaleWithoutKeys,

@@ -9,9 +9,6 @@ namespace sim {
 
 namespace {
 
-void* real_compare_string;
-void* real_map_string;
-
 LCID resolved(LCID locale) {
     if (locale == LOCALE_USER_DEFAULT)
         return GetUserDefaultLCID();
@@ -63,19 +60,8 @@ int WINAPI default_locales::map_string(LCID locale, DWORD flags, LPCSTR source, 
                          reinterpret_cast<LPWSTR>(destination), size, nullptr, nullptr, 0);
 }
 
-default_locales::default_locales(HMODULE module) : module_(module) {
-    real_compare_string = hook_import(module, "KERNEL32.dll", "CompareStringA",
-                                      reinterpret_cast<void*>(&compare_string));
-    real_map_string =
-        hook_import(module, "KERNEL32.dll", "LCMapStringA", reinterpret_cast<void*>(&map_string));
-    hooked_ = (real_compare_string != nullptr) + (real_map_string != nullptr);
-}
-
-default_locales::~default_locales() {
-    if (real_compare_string)
-        hook_import(module_, "KERNEL32.dll", "CompareStringA", real_compare_string);
-    if (real_map_string)
-        hook_import(module_, "KERNEL32.dll", "LCMapStringA", real_map_string);
-}
+default_locales::default_locales(HMODULE module)
+    : compare_(module, "KERNEL32.dll", "CompareStringA", &compare_string),
+      map_(module, "KERNEL32.dll", "LCMapStringA", &map_string) {}
 
 } // namespace sim

@@ -10,26 +10,26 @@
 
 #include <windows.h>
 
+#include "import_hook.h"
+
 namespace sim {
 
 class default_locales {
 public:
     // Hooks whichever of the two functions the module imports.
+    // Until the stand-ins go, which puts the module's own imports back.
     explicit default_locales(HMODULE module);
-    ~default_locales();
-    default_locales(const default_locales&) = delete;
-    default_locales& operator=(const default_locales&) = delete;
 
     // How many of the two functions the module imports, and so go through the stand-ins.
-    int hooked() const { return hooked_; }
+    int hooked() const { return compare_.hooked() + map_.hooked(); }
 
     // The stand-ins themselves, for a test of their own.
     static int WINAPI compare_string(LCID, DWORD, LPCSTR, int, LPCSTR, int);
     static int WINAPI map_string(LCID, DWORD, LPCSTR, int, LPSTR, int);
 
 private:
-    HMODULE module_;
-    int hooked_ = 0;
+    import_hook<decltype(CompareStringA)> compare_;
+    import_hook<decltype(LCMapStringA)> map_;
 };
 
 } // namespace sim

@@ -1,7 +1,5 @@
 #include "heap_watch.h"
 
-#include <windows.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -13,10 +11,6 @@ namespace {
 
 heap_watch* watching = nullptr;
 
-using alloc_type = LPVOID(WINAPI*)(HANDLE, DWORD, SIZE_T);
-using realloc_type = LPVOID(WINAPI*)(HANDLE, DWORD, LPVOID, SIZE_T);
-using free_type = BOOL(WINAPI*)(HANDLE, DWORD, LPVOID);
-
 LPVOID WINAPI watched_alloc(HANDLE heap, DWORD flags, SIZE_T bytes) {
     return watching->allocate(heap, flags, bytes);
 }
@@ -27,26 +21,24 @@ BOOL WINAPI watched_free(HANDLE heap, DWORD flags, LPVOID block) {
     return watching->release(heap, flags, block);
 }
 
-void* hook(void* module, const char* function, void* replacement) {
-    return hook_import(static_cast<HMODULE>(module), "KERNEL32.dll", function, replacement);
+template <typename Function>
+import_hook<Function> hook(void* module, const char* function, Function* replacement) {
+    return {static_cast<HMODULE>(module), "KERNEL32.dll", function, replacement};
 }
 
 } // namespace
 
-heap_watch::heap_watch(void* module) : module_(module) {
+heap_watch::heap_watch(void* module)
+    : alloc_(hook(module, "HeapAlloc", &watched_alloc)),
+      realloc_(hook(module, "HeapReAlloc", &watched_realloc)),
+      free_(hook(module, "HeapFree", &watched_free)) {
     watching = this;
-    real_alloc_ = hook(module, "HeapAlloc", reinterpret_cast<void*>(&watched_alloc));
-    real_realloc_ = hook(module, "HeapReAlloc", reinterpret_cast<void*>(&watched_realloc));
-    real_free_ = hook(module, "HeapFree", reinterpret_cast<void*>(&watched_free));
 }
 
 heap_watch::~heap_watch() {
-    if (real_alloc_)
-        hook(module_, "HeapAlloc", real_alloc_);
-    if (real_realloc_)
-        hook(module_, "HeapReAlloc", real_realloc_);
-    if (real_free_)
-        hook(module_, "HeapFree", real_free_);
+    alloc_.restore();
+    realloc_.restore();
+    free_.restore();
     watching = nullptr;
 }
 
@@ -55,7 +47,7 @@ void* heap_watch::allocate(void* heap, unsigned long flags, std::size_t bytes) {
         ++refused_;
         return nullptr;
     }
-    void* block = reinterpret_cast<alloc_type>(real_alloc_)(heap, flags, bytes);
+    void* block = alloc_.original()(heap, flags, bytes);
     if (!block)
         return nullptr;
     if (!(flags & HEAP_ZERO_MEMORY))
@@ -77,7 +69,7 @@ void* heap_watch::reallocate(void* heap, unsigned long flags, void* block, std::
         return nullptr;
     }
     const std::size_t old_bytes = it->second;
-    void* grown = reinterpret_cast<realloc_type>(real_realloc_)(heap, flags, block, bytes);
+    void* grown = realloc_.original()(heap, flags, block, bytes);
     if (!grown)
         return nullptr;
     live_.erase(block);
@@ -101,7 +93,7 @@ int heap_watch::release(void* heap, unsigned long flags, void* block) {
     }
     live_bytes_ -= static_cast<std::int64_t>(it->second);
     live_.erase(it);
-    return reinterpret_cast<free_type>(real_free_)(heap, flags, block);
+    return free_.original()(heap, flags, block);
 }
 
 } // namespace sim

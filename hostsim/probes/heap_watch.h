@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "import_hook.h"
+
 namespace sim {
 
 class heap_watch {
@@ -39,8 +41,9 @@ public:
     int release(void* heap, unsigned long flags, void* block);
 
 private:
-    void* module_;
-    void *real_alloc_, *real_realloc_, *real_free_;
+    import_hook<decltype(HeapAlloc)> alloc_;
+    import_hook<decltype(HeapReAlloc)> realloc_;
+    import_hook<decltype(HeapFree)> free_;
     std::map<void*, std::size_t> live_;
     int requests_ = 0, refused_ = 0;
     std::int64_t live_bytes_ = 0, peak_bytes_ = 0;

@@ -30,8 +30,9 @@ void for_each_import(HMODULE module, const char* dll, Visit visit) {
     }
 }
 
-// The import-table slot of `function` from `dll` in `module`, or nullptr.
-IMAGE_THUNK_DATA32* import_slot(HMODULE module, const char* dll, const char* function) {
+} // namespace
+
+void** import_table::slot_of(HMODULE module, const char* dll, const char* function) {
     IMAGE_THUNK_DATA32* found = nullptr;
     for_each_import(module, dll, [&](const char* name, IMAGE_THUNK_DATA32* slot) {
         if (std::strcmp(name, function) != 0)
@@ -39,26 +40,14 @@ IMAGE_THUNK_DATA32* import_slot(HMODULE module, const char* dll, const char* fun
         found = slot;
         return true;
     });
-    return found;
+    return found ? reinterpret_cast<void**>(&found->u1.Function) : nullptr;
 }
 
-} // namespace
-
-void* hook_import(HMODULE module, const char* dll, const char* function, void* replacement) {
-    IMAGE_THUNK_DATA32* slot = import_slot(module, dll, function);
-    if (!slot)
-        return nullptr;
+void import_table::write(void** slot, void* function) {
     DWORD old = 0;
-    VirtualProtect(&slot->u1.Function, sizeof slot->u1.Function, PAGE_READWRITE, &old);
-    void* original = reinterpret_cast<void*>(slot->u1.Function);
-    slot->u1.Function = reinterpret_cast<DWORD>(replacement);
-    VirtualProtect(&slot->u1.Function, sizeof slot->u1.Function, old, &old);
-    return original;
-}
-
-void* imported_function(HMODULE module, const char* dll, const char* function) {
-    const IMAGE_THUNK_DATA32* slot = import_slot(module, dll, function);
-    return slot ? reinterpret_cast<void*>(slot->u1.Function) : nullptr;
+    VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &old);
+    *slot = function;
+    VirtualProtect(slot, sizeof *slot, old, &old);
 }
 
 std::vector<std::string> imported_functions(HMODULE module, const char* dll) {

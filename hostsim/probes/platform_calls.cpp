@@ -1,7 +1,7 @@
 #include "platform_calls.h"
 
-#include <algorithm>
-#include <iterator>
+#include <memory>
+#include <tuple>
 
 #include "import_hook.h"
 #include "model/operations.h"
@@ -77,53 +77,70 @@ int WINAPI select_clip_rgn(HDC dc, HRGN region) {
     return kind;
 }
 
+// One platform function with its stand-in: the stand-in passes its calls on to *real.
+template <typename Function>
 struct stand_in {
     const char* dll;
     const char* function;
-    void* replacement;
-    void** real;
+    Function* replacement;
+    Function** real;
 };
 
-const stand_in stand_ins[] = {
-    {"USER32.dll", "LoadStringA", reinterpret_cast<void*>(&load_string),
-     reinterpret_cast<void**>(&real_load_string)},
-    {"GDI32.dll", "CreateRectRgn", reinterpret_cast<void*>(&create_rect_rgn),
-     reinterpret_cast<void**>(&real_create_rect_rgn)},
-    {"GDI32.dll", "SelectObject", reinterpret_cast<void*>(&select_object),
-     reinterpret_cast<void**>(&real_select_object)},
-    {"GDI32.dll", "DeleteObject", reinterpret_cast<void*>(&delete_object),
-     reinterpret_cast<void**>(&real_delete_object)},
-    {"GDI32.dll", "ExcludeClipRect", reinterpret_cast<void*>(&exclude_clip_rect),
-     reinterpret_cast<void**>(&real_exclude_clip_rect)},
-    {"GDI32.dll", "SelectClipRgn", reinterpret_cast<void*>(&select_clip_rgn),
-     reinterpret_cast<void**>(&real_select_clip_rgn)},
+constexpr std::tuple stand_ins{
+    stand_in<decltype(LoadStringA)>{"USER32.dll", "LoadStringA", &load_string, &real_load_string},
+    stand_in<decltype(CreateRectRgn)>{"GDI32.dll", "CreateRectRgn", &create_rect_rgn,
+                                      &real_create_rect_rgn},
+    stand_in<decltype(SelectObject)>{"GDI32.dll", "SelectObject", &select_object,
+                                     &real_select_object},
+    stand_in<decltype(DeleteObject)>{"GDI32.dll", "DeleteObject", &delete_object,
+                                     &real_delete_object},
+    stand_in<decltype(ExcludeClipRect)>{"GDI32.dll", "ExcludeClipRect", &exclude_clip_rect,
+                                        &real_exclude_clip_rect},
+    stand_in<decltype(SelectClipRgn)>{"GDI32.dll", "SelectClipRgn", &select_clip_rgn,
+                                      &real_select_clip_rgn},
 };
+
+// An import hook for every stand-in.
+template <typename Table>
+struct hooks_of;
+template <typename... Function>
+struct hooks_of<const std::tuple<stand_in<Function>...>> {
+    using type = std::tuple<import_hook<Function>...>;
+};
+
+template <typename Function>
+import_hook<Function> put_in_place(HMODULE module, const stand_in<Function>& s) {
+    import_hook<Function> hook(module, s.dll, s.function, s.replacement);
+    // A function the module does not import keeps the platform's own, for the stand-in to call
+    // should it be reached some other way.
+    *s.real = hook.hooked() ? hook.original()
+                            : reinterpret_cast<Function*>(reinterpret_cast<void*>(
+                                  GetProcAddress(GetModuleHandleA(s.dll), s.function)));
+    return hook;
+}
 
 } // namespace
 
+struct platform_recorder::hooks : hooks_of<decltype(stand_ins)>::type {};
+
 platform_recorder::platform_recorder(HMODULE module) : module_(module) {
     active = this;
-    for (const stand_in& s : stand_ins) {
-        // A function the module does not import keeps the platform's own, for the stand-in to call
-        // should it be reached some other way.
-        void* original = hook_import(module, s.dll, s.function, s.replacement);
-        *s.real =
-            original ? original
-                     : reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA(s.dll), s.function));
-    }
+    hooks_ = std::apply(
+        [&](const auto&... s) {
+            return std::make_unique<hooks>(hooks{{put_in_place(module, s)...}});
+        },
+        stand_ins);
 }
 
 platform_recorder::~platform_recorder() {
-    for (const stand_in& s : stand_ins)
-        hook_import(module_, s.dll, s.function, *s.real);
+    hooks_.reset(); // the module's own imports back
     active = nullptr;
 }
 
 std::vector<std::string> platform_recorder::unrecorded_gdi_imports() const {
     std::vector<std::string> out;
     for (const std::string& name : imported_functions(module_, "GDI32.dll"))
-        if (std::none_of(std::begin(stand_ins), std::end(stand_ins),
-                         [&](const stand_in& s) { return name == s.function; }))
+        if (!std::apply([&](const auto&... s) { return ((name == s.function) || ...); }, stand_ins))
             out.push_back(name);
     return out;
 }

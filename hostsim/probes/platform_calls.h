@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -32,7 +33,9 @@ public:
     void deleted(HGDIOBJ object);
 
 private:
+    struct hooks; // the stand-ins' places in the module's import table
     HMODULE module_;
+    std::unique_ptr<hooks> hooks_;
     std::set<HGDIOBJ> live_;
     std::vector<HGDIOBJ> created_;
 };

@@ -27,13 +27,14 @@ int WINAPI map_in_run_locale(LCID locale, DWORD flags, LPCSTR source, int length
 }
 
 // Puts `replacement` in the module's import table in place of `function`, keeping the function
-// it replaces in `original`. True when the module imports the function.
+// it replaces in `original` (unless that is the replacement itself, from a locale given before).
 template <typename Function>
-bool hook(HMODULE module, const char* function, Function replacement, Function& original) {
-    void* was = hook_import(module, "KERNEL32.dll", function, reinterpret_cast<void*>(replacement));
-    if (was && was != reinterpret_cast<void*>(replacement))
-        original = reinterpret_cast<Function>(was);
-    return was != nullptr;
+import_hook<Function> hook(HMODULE module, const char* function, Function* replacement,
+                           Function*& original) {
+    import_hook<Function> h(module, "KERNEL32.dll", function, replacement);
+    if (h.hooked() && h.original() != replacement)
+        original = h.original();
+    return h;
 }
 
 } // namespace
@@ -65,15 +66,15 @@ bool find_user_locale(const std::string& name, user_locale& out, std::string& er
     return true;
 }
 
-bool give_module_locale(HMODULE module, const user_locale& locale) {
+module_locale::module_locale(HMODULE module, const user_locale& locale) {
     if (!locale.chosen)
-        return true;
+        return;
     run_locale = locale.lcid;
     // The module compares text runs by their sort keys, and by CompareStringA where a key cannot
     // be made: both must see the run's locale.
-    const bool compares = hook(module, "CompareStringA", &compare_in_run_locale, platform_compare);
-    const bool maps = hook(module, "LCMapStringA", &map_in_run_locale, platform_map);
-    return compares || maps;
+    compare_ = hook(module, "CompareStringA", &compare_in_run_locale, platform_compare);
+    map_ = hook(module, "LCMapStringA", &map_in_run_locale, platform_map);
+    given_ = compare_.hooked() || map_.hooked();
 }
 
 } // namespace sim

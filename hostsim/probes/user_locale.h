@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "import_hook.h"
+
 namespace sim {
 
 struct user_locale {
@@ -17,9 +19,22 @@ struct user_locale {
 // name. On failure returns false and the reason.
 bool find_user_locale(const std::string& name, user_locale& out, std::string& error);
 
-// Makes the module's locale comparisons with the user's default locale use `locale` instead: the
-// module reaches the user locale through CompareStringA and LCMapStringA with LOCALE_USER_DEFAULT.
-// False when the module imports neither, so that the locale cannot be given to it.
-bool give_module_locale(HMODULE module, const user_locale& locale);
+// Makes the module's locale comparisons with the user's default locale use `locale` instead, for
+// the owner's life: the module reaches the user locale through CompareStringA and LCMapStringA
+// with LOCALE_USER_DEFAULT.
+class module_locale {
+public:
+    module_locale() = default;
+    module_locale(HMODULE module, const user_locale& locale);
+
+    // False when a locale was chosen and the module imports neither function, so that the locale
+    // cannot be given to it.
+    bool given() const { return given_; }
+
+private:
+    import_hook<decltype(CompareStringA)> compare_;
+    import_hook<decltype(LCMapStringA)> map_;
+    bool given_ = true;
+};
 
 } // namespace sim

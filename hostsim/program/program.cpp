@@ -128,11 +128,12 @@ bool choose_locale(run_setup& run, std::string& error) {
            separators(run.o, run.locale.code_page, run.number_format, error);
 }
 
-// Loads the module into the host and gives it the run's locale.
-bool load_module(const run_setup& run, host& h, std::string& error) {
+// Loads the module into the host and gives it the run's locale, for the life of `locale`.
+bool load_module(const run_setup& run, host& h, module_locale& locale, std::string& error) {
     if (error = h.load(run.o.module); !error.empty())
         return false;
-    if (give_module_locale(static_cast<HMODULE>(h.module_handle()), run.locale))
+    locale = module_locale(static_cast<HMODULE>(h.module_handle()), run.locale);
+    if (locale.given())
         return true;
     error = "--locale " + run.o.locale + ": " + run.o.module +
             " compares no text through the platform, so it cannot be given a locale";
@@ -292,7 +293,8 @@ program_result run_with(run_setup& run) {
     h.time_operations = o.stats;
     // Only --trace and --stats show the record of calls.
     h.log.keep_calls(o.trace || o.stats);
-    if (!load_module(run, h, error))
+    module_locale locale; // goes before the module does
+    if (!load_module(run, h, locale, error))
         return fail(error, run.trouble);
     session s(h);
     if (o.requests)
