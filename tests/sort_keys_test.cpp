@@ -429,20 +429,18 @@ TEST_F(RecordedKeys, RunsWhereThePlatformMayDisagreeAreComparedThePlainWay) {
 
 // GetLocaleInfoA refusing to tell the user's code page: that may be either of the two, and no run
 // where either may disagree is keyed.
-using locale_info_type = int(WINAPI*)(LCID, LCTYPE, LPSTR, int);
-
 int WINAPI refuses_locale_info(LCID, LCTYPE, LPSTR, int) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
 }
 
 TEST_F(RecordedKeys, AnUnknownCodePageKeysNoRunWhereEitherMayDisagree) {
-    const HMODULE program = GetModuleHandleA(nullptr);
-    const auto platform_info = reinterpret_cast<locale_info_type>(hook_import(
-        program, "KERNEL32.dll", "GetLocaleInfoA", reinterpret_cast<void*>(&refuses_locale_info)));
-    ASSERT_NE(platform_info, nullptr);
-    compare_every_pair(parting_lines);
-    hook_import(program, "KERNEL32.dll", "GetLocaleInfoA", reinterpret_cast<void*>(platform_info));
+    {
+        const import_hook<decltype(GetLocaleInfoA)> refusing(
+            GetModuleHandleA(nullptr), "KERNEL32.dll", "GetLocaleInfoA", &refuses_locale_info);
+        ASSERT_TRUE(refusing.hooked());
+        compare_every_pair(parting_lines);
+    }
     for (const auto& [run, times] : mapped_runs)
         EXPECT_FALSE(may_disagree(run, 1256) || may_disagree(run, 932)) << "'" << run << "' keyed";
     EXPECT_TRUE(mapped_holding("abc")) << "the other runs still keyed";
