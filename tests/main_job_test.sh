@@ -32,6 +32,26 @@ as_user() { # as_user COMMAND...: runs it as $user, with a Wine prefix of the us
         WINEPREFIX="$work/home/prefix" ORDALIS_WINESERVER_SECONDS=0 \
         GCOV_PREFIX="$work/home/counts" "$@"
 }
+# Lets $user reach PATH: a folder on the way that the user may not enter (a checkout under /root)
+# is covered, in this case's own mount namespace, with one that holds only the way on (the folder
+# below it, bound back in through a descriptor). Nobody outside the namespace sees any of it.
+let_user_reach() {
+    local above=/ rest=${1#/} part
+    mount --make-rprivate / || return
+    while [ -n "$rest" ]; do
+        part=${rest%%/*}
+        rest=${rest#"$part"}
+        rest=${rest#/}
+        if ! setpriv --reuid="$user" --regid="$user" --clear-groups test -x "$above"; then
+            exec 8<"${above%/}/$part" &&
+                mount -t tmpfs -o mode=755 tmpfs "$above" &&
+                mkdir "${above%/}/$part" &&
+                mount --bind /proc/self/fd/8 "${above%/}/$part" || return
+            exec 8<&-
+        fi
+        above=${above%/}/$part
+    done
+}
 cleanup() {
     if [ -n "$user" ]; then
         as_user wineserver -w # the user's Wine server, which ends right after its last program
@@ -350,6 +370,9 @@ NotRoot)
     useradd --no-create-home --user-group --shell /usr/sbin/nologin "$user" ||
         { user=; echo "useradd failed" >&2; exit 1; }
     chmod 755 "$work"
+    for path in "$root" "$build"; do
+        let_user_reach "$path" || { fail "cannot let $user reach $path"; exit 1; }
+    done
     cd "$work" || exit 1
     mkdir home
     chown "$user:" home
