@@ -9,7 +9,8 @@
 
 namespace sim {
 
-extern const char usage[];
+// The usage text, made from the option table.
+std::string usage();
 
 struct options {
     std::string module;
@@ -21,7 +22,9 @@ struct options {
     std::string locale;     // empty: the user's own
     std::string input_name; // empty: "standard input"
     // progress: the progress line even when standard error is no terminal (a front end's pipe).
-    bool trace = false, stats = false, requests = false, check = false, progress = false;
+    // version: print the program's version and the module's, and do nothing else.
+    bool trace = false, stats = false, requests = false, check = false, progress = false,
+         version = false;
 };
 
 // Arguments in UTF-8, as after the program name. Returns an error message, "help" when help was
