@@ -62,7 +62,7 @@ expect_status() {
 # The state letter of process PID (R, S, T, Z...), or nothing once it is gone.
 process_state() {
     local stat
-    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 0
+    read -r stat <"/proc/$1/stat" 2>/dev/null || return 0
     stat=${stat##*) }
     echo "${stat%% *}"
 }
@@ -71,7 +71,7 @@ process_state() {
 group_members() {
     local stat fields pgrp
     for stat in /proc/[0-9]*/stat; do
-        fields=$(cat "$stat" 2>/dev/null) || continue
+        read -r fields <"$stat" 2>/dev/null || continue
         read -r _ _ pgrp _ <<<"${fields##*) }"
         [ "$pgrp" = "$1" ] && { stat=${stat#/proc/} && echo "${stat%/stat}"; }
     done
@@ -80,15 +80,16 @@ group_members() {
 
 has_simulator() { [ -n "$(simulator_of "$1")" ]; }
 
-# wait_until WHAT COMMAND...: polls COMMAND until it succeeds, for at most a minute (a bound, not
-# a measure: every wait here is for an event that comes at once or never).
+# wait_until WHAT COMMAND...: polls COMMAND until it succeeds, for at most 30 seconds (a bound,
+# not a measure: every wait here is for an event that comes at once or never).
 wait_until() {
-    local what=$1 tries
+    local what=$1 end=$((SECONDS + 30))
     shift
-    for ((tries = 0; tries < 600; tries++)); do
+    while ((SECONDS < end)); do
         "$@" && return 0
         sleep 0.1
     done
+    "$@" && return 0
     fail "$what"
     return 1
 }
@@ -359,6 +360,9 @@ StopSignals)
         children=$(cat /proc/$pid/task/*/children)
         [ -n "$children" ] || fail "$signal: no simulator running"
         kill -s $signal $pid
+        ended() { [ -z "$(process_state $pid)" ] || [ "$(process_state $pid)" = Z ]; }
+        wait_until "$signal: the front end did not stop" ended
+        ended || kill -KILL $pid # a front end that let the signal pass ends here
         wait $pid
         status=$?
         exec 3>&-
@@ -373,7 +377,9 @@ StopSignals)
     ;;
 FrontEndKilled)
     # A front end killed outright can stop nothing itself: its simulator ends with it all the
-    # same. The simulator is held stopped first, so that it could not end by itself either.
+    # same. This test holds the simulator's standard input open as well, so that the simulator
+    # could only wait for more text once its front end is gone, never end by itself. (Stopping it
+    # instead would not do: the kernel hangs up on a stopped group that its parent leaves.)
     cd "$work" || exit 1
     mkfifo fifo
     exec 3<>fifo
@@ -382,18 +388,18 @@ FrontEndKilled)
     pid=$!
     wait_until "no simulator started" has_simulator $pid
     simulator=$(simulator_of $pid)
-    kill -STOP "$simulator"
+    exec 4>"/proc/${simulator:-0}/fd/0"
     kill -KILL $pid
     wait $pid
     gone() { # the simulator and every process of its group ended (a zombie has)
         local p
-        for p in $simulator $(group_members "$simulator"); do
+        for p in ${simulator:-0} $(group_members "${simulator:-0}"); do
             case $(process_state $p) in "" | Z) ;; *) return 1 ;; esac
         done
     }
     wait_until "the simulator $simulator outlived its front end" gone
     gone || kill -KILL "$simulator" $(group_members "$simulator")
-    exec 3>&-
+    exec 3>&- 4>&-
     ;;
 JobControl)
     # Ctrl-Z in an interactive shell stops the run, the simulator with the front end, and fg
@@ -595,6 +601,16 @@ TABLE
 --version --module other.xnt|ordalis-run $version\nhostsim $version\nother.xnt 7.3.0.5
 TABLE
     [ -e out4.txt ] && fail "--version made out4.txt"
+    # Every option that the help shows with a value takes it, even one that names a file: the
+    # value is never read as a second input file.
+    "$run" --help >help.txt
+    grep -q -- '^  --lines A-B ' help.txt || fail "the help lists no option with a value"
+    sed -n 's/^  \(-[-a-z]*\) [A-Z][-A-Z]* .*/\1/p' help.txt >with-value.txt
+    while read -r option; do
+        "$run" "$option" value.txt four.txt >/dev/null 2>err.txt
+        grep -q "only one input file" err.txt && fail "$option: its value was read as a file"
+    done <with-value.txt
+    rm -f value.txt
     expect_no_temporary "$work"
     ;;
 SameAsTheSimulator)
