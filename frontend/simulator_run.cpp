@@ -70,6 +70,9 @@ struct simulator_command {
             argv.push_back(w.data());
         argv.push_back(nullptr);
     }
+    // argv points into words: a copy would point into the original's.
+    simulator_command(const simulator_command&) = delete;
+    simulator_command& operator=(const simulator_command&) = delete;
 };
 
 class simulator_process {
