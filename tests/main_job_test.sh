@@ -343,10 +343,10 @@ TABLE
     [ -c /dev/null ] || fail "/dev/null is no longer a device"
     ;;
 StopSignals)
-    # SIGINT, SIGTERM, SIGHUP and SIGQUIT during a run: the simulator is stopped, the new file removed,
-    # the target untouched, and the run exits 128 + the signal. No timing: the input comes from
-    # a FIFO that this test holds open, so the run cannot end by itself; writing more into it
-    # than the pipes between hold proves the simulator has started and is reading it.
+    # SIGINT, SIGTERM, SIGHUP and SIGQUIT during a run: the simulator is stopped, the new file
+    # removed, the target untouched, and the run exits 128 + the signal. No timing: the input
+    # comes from a FIFO that this test holds open, so the run cannot end by itself; writing more
+    # into it than the pipes between hold proves the simulator has started and is reading it.
     cd "$work" || exit 1
     for n in $(seq 200000); do echo "paragraph $n of a long file to sort"; done >big.txt
     mkfifo fifo
