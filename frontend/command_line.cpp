@@ -1,8 +1,11 @@
 #include "command_line.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <iterator>
+
+// The one include from the simulator's sources: its option table is plain C++ without library or
+// platform headers, written for both compilers, so that this splitter knows exactly which of the
+// simulator's options take a value.
+#include "../hostsim/program/option_table.h"
 
 namespace front {
 
@@ -10,11 +13,9 @@ namespace {
 
 // The simulator's options that take a value: their values pass on with them, even when a value
 // looks like a file name.
-constexpr const char* with_value[] = {"--module",   "--lines",  "--decimal",    "--thousands",
-                                      "--language", "--locale", "--input-name", "--program-name"};
-
 bool takes_value(const std::string& a) {
-    return std::find(std::begin(with_value), std::end(with_value), a) != std::end(with_value);
+    const sim::option_spec* spec = sim::find_option(a.data(), a.data() + a.size());
+    return spec != nullptr && spec->value != nullptr;
 }
 
 // The length of the valid UTF-8 sequence at s[at], or 0.
@@ -70,16 +71,17 @@ command_line split_command_line(const std::vector<std::string>& args) {
             have_input = true;
         } else if (a == "--") {
             only_files = true;
-        } else if (a == "-o" && i + 1 < args.size()) {
-            c.output = args[++i];
-        } else if (a.starts_with("-o") && a != "-o") {
-            c.output = a.substr(2);
+        } else if (a.starts_with("-o") && (a != "-o" || i + 1 < args.size())) {
+            if (c.output && c.error.empty())
+                c.error = "multiple output files specified";
+            c.output = a == "-o" ? args[++i] : a.substr(2);
         } else if (takes_value(a) && i + 1 < args.size()) {
             c.passed.push_back(a);
             c.passed.push_back(args[++i]);
         } else {
             c.check = c.check || a == "--check";
             c.help = c.help || a == "--help" || a == "-h";
+            c.version = c.version || a == "--version";
             c.requests = c.requests || a == "--requests";
             c.passed.push_back(a); // the simulator refuses what it does not know
         }

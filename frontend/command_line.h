@@ -15,6 +15,7 @@ struct command_line {
     std::vector<std::string> passed;   // the simulator's options, in the user's order
     bool check = false;                // --check: trouble exits 2
     bool help = false;                 // --help: no file is touched
+    bool version = false;              // --version: no file is touched
     bool requests = false;             // --requests: no input is read
     std::string error;                 // a wrong command line, as the simulator words it
 };

@@ -54,14 +54,20 @@ int run(const front::command_line& c) {
         return fail(front::cannot("handle", "the stop signals", errno), exit_trouble);
     std::string error, note;
     front::input_file input;
-    const bool reads = !c.help && !c.requests;
+    const bool reads = !c.help && !c.version && !c.requests;
     if (reads && !input.open(c.input, error))
         return front::stop_signal() ? stopped() : fail(error, trouble);
+    const std::string target = c.help || c.version ? "-" : c.output.value_or("-");
+    if (target.empty()) // names no file; the new file's folder would come out as the current one
+        return fail(front::cannot("write", target, ENOENT), trouble);
     front::output_file output;
-    if (!output.open(c.help ? "-" : c.output.value_or("-"), error, note))
+    if (!output.open(target, error, note))
         return front::stop_signal() ? stopped() : fail(error, trouble);
     if (!note.empty())
         front::report(note);
+    // --version: this program's line, then the simulator's and the module's.
+    if (c.version && !output.write(front::program_name() + " " ORDALIS_VERSION_TEXT "\n"))
+        return errno == EPIPE ? exit_closed_pipe : fail(output.write_error(errno), trouble);
     const front::run_outcome r =
         front::run_simulator(simulator_arguments(c), reads ? input.fd() : -1, output);
     switch (r.what) {

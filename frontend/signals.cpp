@@ -10,8 +10,13 @@ namespace front {
 
 namespace {
 
-// Set by the handler, read by the run: the one state a signal handler may share.
+constexpr int stop_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int job_control_stops[] = {SIGTSTP, SIGTTIN, SIGTTOU};
+constexpr int ignored_signals[] = {SIGPIPE, SIGXFSZ};
+
+// Set by the handlers or for them: the one state a signal handler may share.
 volatile std::sig_atomic_t stopped_by = 0;
+volatile std::sig_atomic_t follower = 0; // the simulator's process group, or 0
 int wake_pipe[2] = {-1, -1};
 
 extern "C" void on_stop_signal(int signal) {
@@ -23,31 +28,74 @@ extern "C" void on_stop_signal(int signal) {
     errno = saved;
 }
 
+// Stops the simulator's group, then this process as the signal's default action would; the
+// process goes on here once continued. The signal is blocked while its handler runs, so it is
+// raised again at its default and let through alone; the handler is put back afterwards.
+extern "C" void on_job_stop(int signal) {
+    const int saved = errno;
+    if (follower > 0)
+        ::kill(-static_cast<pid_t>(follower), SIGSTOP);
+    struct sigaction default_action {
+    }, handler{};
+    default_action.sa_handler = SIG_DFL;
+    sigemptyset(&default_action.sa_mask);
+    ::sigaction(signal, &default_action, &handler);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    ::raise(signal);
+    sigset_t old;
+    ::sigprocmask(SIG_UNBLOCK, &only, &old);
+    ::sigprocmask(SIG_SETMASK, &old, nullptr);
+    ::sigaction(signal, &handler, nullptr);
+    errno = saved;
+}
+
+extern "C" void on_continue(int) {
+    const int saved = errno;
+    if (follower > 0)
+        ::kill(-static_cast<pid_t>(follower), SIGCONT);
+    errno = saved;
+}
+
+bool install(int signal, void (*handler)(int), int flags) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = flags;
+    return ::sigaction(signal, &action, nullptr) == 0;
+}
+
 } // namespace
 
 sigset_t handled_signals() {
     sigset_t set;
     sigemptyset(&set);
-    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ})
+    for (int s : stop_signals)
         sigaddset(&set, s);
+    for (int s : job_control_stops)
+        sigaddset(&set, s);
+    for (int s : ignored_signals)
+        sigaddset(&set, s);
+    sigaddset(&set, SIGCONT);
     return set;
 }
 
 bool catch_stop_signals() {
     if (::pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return false;
-    struct sigaction stop {};
-    stop.sa_handler = on_stop_signal;
-    sigemptyset(&stop.sa_mask);
-    stop.sa_flags = 0; // no SA_RESTART: a blocking read, write or open returns EINTR
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    for (int s : {SIGINT, SIGTERM, SIGHUP})
-        if (::sigaction(s, &stop, nullptr) != 0)
+    // No SA_RESTART for a stop: a blocking read, write or open returns EINTR (an open of a FIFO
+    // that nobody writes would otherwise wait on). Job control is no reason to give a call up.
+    for (int s : stop_signals)
+        if (!install(s, on_stop_signal, 0))
             return false;
-    for (int s : {SIGPIPE, SIGXFSZ})
-        if (::sigaction(s, &ignore, nullptr) != 0)
+    for (int s : job_control_stops)
+        if (!install(s, on_job_stop, SA_RESTART))
+            return false;
+    if (!install(SIGCONT, on_continue, SA_RESTART))
+        return false;
+    for (int s : ignored_signals)
+        if (!install(s, SIG_IGN, 0))
             return false;
     return true;
 }
@@ -58,6 +106,10 @@ int stop_signal() {
 
 int stop_signal_fd() {
     return wake_pipe[0];
+}
+
+void follow_job_control(pid_t group) {
+    follower = static_cast<std::sig_atomic_t>(group);
 }
 
 } // namespace front

@@ -99,6 +99,49 @@ expect_status() {
     [ "$2" = "$3" ] || fail "$1: exit $2, not $3"
 }
 
+# The state letter of process PID (R, S, T, Z...), or nothing once it is gone.
+process_state() {
+    local stat
+    read -r stat <"/proc/$1/stat" 2>/dev/null || return 0
+    stat=${stat##*) }
+    echo "${stat%% *}"
+}
+
+# The processes of process group GROUP (from /proc): the simulator and whatever runs in its group.
+group_members() {
+    local stat fields pgrp
+    for stat in /proc/[0-9]*/stat; do
+        read -r fields <"$stat" 2>/dev/null || continue
+        read -r _ _ pgrp _ <<<"${fields##*) }"
+        [ "$pgrp" = "$1" ] && { stat=${stat#/proc/} && echo "${stat%/stat}"; }
+    done
+    return 0
+}
+
+has_simulator() { [ -n "$(simulator_of "$1")" ]; }
+
+# wait_until WHAT COMMAND...: polls COMMAND until it succeeds, for at most 30 seconds (a bound,
+# not a measure: every wait here is for an event that comes at once or never).
+wait_until() {
+    local what=$1 end=$((SECONDS + 30))
+    shift
+    while ((SECONDS < end)); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    "$@" && return 0
+    fail "$what"
+    return 1
+}
+
+# The simulator that front end PID started: its child once Wine runs hostsim.exe in it.
+simulator_of() {
+    local child
+    for child in $(cat /proc/"$1"/task/*/children 2>/dev/null); do
+        [ "$(cat /proc/$child/comm 2>/dev/null)" = hostsim.exe ] && echo "$child"
+    done
+}
+
 examples=$root/examples
 printf 'pear\napple\nfig\n' >"$work/in.txt"
 sorted=$'apple\nfig\npear'
@@ -462,14 +505,14 @@ TABLE
     [ -c /dev/null ] || fail "/dev/null is no longer a device"
     ;;
 StopSignals)
-    # SIGINT, SIGTERM and SIGHUP during a run: the simulator is stopped, the new file removed,
-    # the target untouched, and the run exits 128 + the signal. No timing: the input comes from
-    # a FIFO that this test holds open, so the run cannot end by itself; writing more into it
-    # than the pipes between hold proves the simulator has started and is reading it.
+    # SIGINT, SIGTERM, SIGHUP and SIGQUIT during a run: the simulator is stopped, the new file
+    # removed, the target untouched, and the run exits 128 + the signal. No timing: the input
+    # comes from a FIFO that this test holds open, so the run cannot end by itself; writing more
+    # into it than the pipes between hold proves the simulator has started and is reading it.
     cd "$work" || exit 1
     for n in $(seq 200000); do echo "paragraph $n of a long file to sort"; done >big.txt
     mkfifo fifo
-    for signal in INT TERM HUP; do
+    for signal in INT TERM HUP QUIT; do
         echo kept >target.txt
         "$run" fifo -o target.txt 2>err.txt &
         pid=$!
@@ -479,6 +522,9 @@ StopSignals)
         children=$(cat /proc/$pid/task/*/children)
         [ -n "$children" ] || fail "$signal: no simulator running"
         kill -s $signal $pid
+        ended() { [ -z "$(process_state $pid)" ] || [ "$(process_state $pid)" = Z ]; }
+        wait_until "$signal: the front end did not stop" ended
+        ended || kill -KILL $pid # a front end that let the signal pass ends here
         wait $pid
         status=$?
         exec 3>&-
@@ -488,6 +534,111 @@ StopSignals)
         done
         [ -s err.txt ] && fail "$signal: $(cat err.txt)"
         expect_text "$signal" target.txt kept
+        expect_no_temporary "$work"
+    done
+    ;;
+FrontEndKilled)
+    # A front end killed outright can stop nothing itself: its simulator ends with it all the
+    # same. This test holds the simulator's standard input open as well, so that the simulator
+    # could only wait for more text once its front end is gone, never end by itself. (Stopping it
+    # instead would not do: the kernel hangs up on a stopped group that its parent leaves.)
+    cd "$work" || exit 1
+    mkfifo fifo
+    exec 3<>fifo
+    echo pear >&3
+    "$run" fifo -o target.txt 2>err.txt &
+    pid=$!
+    wait_until "no simulator started" has_simulator $pid
+    simulator=$(simulator_of $pid)
+    exec 4>"/proc/${simulator:-0}/fd/0"
+    kill -KILL $pid
+    wait $pid
+    gone() { # the simulator and every process of its group ended (a zombie has)
+        local p
+        for p in ${simulator:-0} $(group_members "${simulator:-0}"); do
+            case $(process_state $p) in "" | Z) ;; *) return 1 ;; esac
+        done
+    }
+    wait_until "the simulator $simulator outlived its front end" gone
+    gone || kill -KILL "$simulator" $(group_members "$simulator")
+    exec 3>&- 4>&-
+    ;;
+JobControl)
+    # Ctrl-Z in an interactive shell stops the run, the simulator with the front end, and fg
+    # goes on with both: the shell runs on a terminal of its own (script), typed to through a
+    # FIFO, and the run reads a FIFO that this test writes, so that it waits while stopped.
+    command -v script >/dev/null || { echo "script is not installed" >&2; exit 77; }
+    cd "$work" || exit 1
+    mkfifo keys data
+    exec 3<>keys 4<>data
+    # The FIFOs stay ours alone: a run that held the data FIFO open would never see its end.
+    script -qfec "bash --norc --noprofile -i" /dev/null <keys >typescript 2>&1 3>&- 4>&- &
+    terminal=$!
+    printf 'pear\napple\n' >&4
+    printf '%s\n' "'$run' data -o out.txt" >&3
+    descendants() { # every process below PID
+        local child
+        for child in $(cat /proc/"$1"/task/*/children 2>/dev/null); do
+            echo "$child"
+            descendants "$child"
+        done
+    }
+    front_end() { # the front end, once the shell on the terminal runs it
+        local p
+        for p in $(descendants $terminal); do
+            [ "$(cat /proc/$p/comm 2>/dev/null)" = ordalis-run ] && echo "$p"
+        done
+        return 0
+    }
+    started() { [ -n "$(front_end)" ]; }
+    wait_until "no front end started" started
+    pid=$(front_end)
+    wait_until "no simulator started" has_simulator "${pid:-0}"
+    simulator=$(simulator_of $pid)
+    all_in() { # all_in STATES: the front end and every process of the simulator's group
+        local p
+        for p in ${pid:-0} $(group_members "${simulator:-0}"); do
+            case $(process_state $p) in [$1]) ;; *) return 1 ;; esac
+        done
+    }
+    printf '\032' >&3
+    wait_until "Ctrl-Z did not stop the front end and the simulator" all_in T
+    members=$(group_members "${simulator:-0}")
+    [ -n "$members" ] || fail "the simulator's group is empty"
+    for p in $members; do
+        [ "$(process_state $p)" = T ] || fail "process $p of the simulator is $(process_state $p), not stopped"
+    done
+    printf 'fg; echo "status $?" >status.txt\n' >&3
+    wait_until "fg did not continue the front end and the simulator" all_in RSD
+    printf 'fig\n' >&4
+    exec 4>&-
+    wait_until "the run did not end after fg" test -s status.txt # run afresh at every try
+    expect_text "after fg" status.txt "status 0"
+    expect_text "after fg" out.txt "$sorted"
+    # A run that never ended is this test's to end: its simulator ends with it.
+    [ -n "$(process_state ${pid:-0})" ] && kill -KILL $pid
+    printf 'exit\nexit\n' >&3
+    wait $terminal
+    exec 3>&-
+    ;;
+StopWhileOpening)
+    # A stop signal while the front end waits to open a FIFO that nobody writes yet: the open
+    # gives up and the run exits 128 + the signal, without a writer ever coming.
+    cd "$work" || exit 1
+    mkfifo fifo
+    for signal in INT TERM; do
+        "$run" fifo -o target.txt 2>err.txt &
+        pid=$!
+        opening() { [ "$(cat /proc/$pid/wchan 2>/dev/null)" = wait_for_partner ]; }
+        wait_until "$signal: the front end is not waiting to open the FIFO" opening
+        kill -s $signal $pid
+        ended() { [ -z "$(process_state $pid)" ] || [ "$(process_state $pid)" = Z ]; }
+        wait_until "$signal: the front end still waits for a writer" ended
+        ended || : >fifo # lets it go on
+        wait $pid
+        expect_status "$signal" $? $((128 + $(kill -l $signal)))
+        [ -s err.txt ] && fail "$signal: $(cat err.txt)"
+        [ -e target.txt ] && fail "$signal: target.txt was made"
         expect_no_temporary "$work"
     done
     ;;
@@ -577,6 +728,9 @@ Options)
 2||--lines=x four.txt
 2||four.txt words.txt
 2||--check -o out2.txt four.txt
+2||-o out2.txt -o out3.txt four.txt
+2||-oout2.txt -o out3.txt four.txt
+1||-o '' four.txt
 1||--check four.txt
 2||--check missing.txt
 1||missing.txt
@@ -588,7 +742,43 @@ TABLE
     "$run" -o four.txt -- -dash 2>err.txt
     expect_text "dash" err.txt "ordalis-run: cannot read -dash: No such file or directory"
     expect_text "dash" four.txt $'d\nc\nb\na'
-    [ -e out2.txt ] && fail "--check with -o made out2.txt"
+    [ -e out2.txt ] && fail "--check or a second -o made out2.txt"
+    [ -e out3.txt ] && fail "a second -o made out3.txt"
+    "$run" -o out2.txt -o out3.txt four.txt 2>err.txt
+    expect_text "two outputs" err.txt "ordalis-run: multiple output files specified (ordalis-run --help tells more)"
+    "$run" -o '' four.txt 2>err.txt
+    expect_text "empty name" err.txt "ordalis-run: cannot write : No such file or directory"
+    # --version: the program's version, the simulator's and that of the module's version
+    # resource. A copy of the module whose resource says 7.3.0.5 shows it is read from there.
+    version=$(sed -n 's/^project(Ordalis VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+    while [[ $version == *.*.* && $version == *.0 ]]; do version=${version%.0}; done
+    cp "$build/bin/Ordalis.xnt" other.xnt
+    fixed=$(LC_ALL=C grep -obUaP '\xbd\x04\xef\xfe' other.xnt | head -1 | cut -d: -f1)
+    [ -n "$fixed" ] || fail "no version resource in the module"
+    printf '\x03\x00\x07\x00\x05\x00\x00\x00' |
+        dd of=other.xnt bs=1 seek=$((fixed + 8)) conv=notrunc status=none
+    while IFS='|' read -r args expected; do
+        eval "set -- $args"
+        "$run" "$@" >out.txt 2>err.txt
+        expect_status "$args" $? 0
+        [ "$(cat out.txt)" = "$(printf "$expected")" ] || fail "$args: '$(cat out.txt)'"
+        [ -s err.txt ] && fail "$args: $(cat err.txt)"
+    done <<TABLE
+--version|ordalis-run $version\nhostsim $version\nOrdalis.xnt $version
+--version missing.txt -o out4.txt|ordalis-run $version\nhostsim $version\nOrdalis.xnt $version
+--version --module other.xnt|ordalis-run $version\nhostsim $version\nother.xnt 7.3.0.5
+TABLE
+    [ -e out4.txt ] && fail "--version made out4.txt"
+    # Every option that the help shows with a value takes it, even one that names a file: the
+    # value is never read as a second input file.
+    "$run" --help >help.txt
+    grep -q -- '^  --lines A-B ' help.txt || fail "the help lists no option with a value"
+    sed -n 's/^  \(-[-a-z]*\) [A-Z][-A-Z]* .*/\1/p' help.txt >with-value.txt
+    while read -r option; do
+        "$run" "$option" value.txt four.txt >/dev/null 2>err.txt
+        grep -q "only one input file" err.txt && fail "$option: its value was read as a file"
+    done <with-value.txt
+    rm -f value.txt
     expect_no_temporary "$work"
     ;;
 Names)

@@ -3,37 +3,36 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <utility>
 
 #include "beside_program.h"
+#include "option_table.h"
 
 namespace sim {
 
-const char usage[] =
-    " [options] [FILE]\n"
-    "Sorts the paragraphs of a UTF-8 text file (standard input when FILE is - or missing) with\n"
-    "an extension module in the simulated host and writes the result to standard output.\n"
-    "  --module FILE       the module to load (default: Ordalis.xnt beside hostsim)\n"
-    "  --lines A-B         select paragraphs A to B (counted from 1) instead of the whole text\n"
-    "  --decimal C         the host's decimal separator (default: none, the module uses '.')\n"
-    "  --thousands C       the host's thousands separator (default: none, the module uses ',')\n"
-    "  --language N        the host's language index (default 0)\n"
-    "  --locale NAME       the Windows user locale for the run, such as sv-SE (default: the\n"
-    "                      user's own, which Wine takes from LC_ALL, LC_MESSAGES or LANG, and\n"
-    "                      the front end from LC_ALL, LC_COLLATE or LANG, as sort does)\n"
-    "  -o FILE             write the result to FILE instead (- for standard output); FILE is\n"
-    "                      replaced only once the whole result is written\n"
-    "  --check             only report whether the text is already in the module's order:\n"
-    "                      exit 1 and name the first line out of order when it is not\n"
-    "  --trace             print every host call to standard error\n"
-    "  --stats             print host calls by operation, lines moved, the module's and the\n"
-    "                      host's time and the peak memory to standard error\n"
-    "  --requests          only activate the module and report its tables and handlers\n"
-    "  --input-name NAME   the name that messages give to standard input (default: standard\n"
-    "                      input, and - in --check's)\n"
-    "  --progress          show the progress of a long sort on standard error even when it is\n"
-    "                      not a terminal\n"
-    "  --program-name NAME the name that messages start with (default: hostsim)\n"
-    "An option's value may also follow it after '=', as in --lines=2-5.\n";
+std::string usage() {
+    std::string text =
+        " [options] [FILE]\n"
+        "Sorts the paragraphs of a UTF-8 text file (standard input when FILE is - or missing) "
+        "with\n"
+        "an extension module in the simulated host and writes the result to standard output.\n";
+    constexpr std::size_t help_column = 22;
+    for (const option_spec& spec : option_table) {
+        if (spec.help == nullptr)
+            continue;
+        std::string line = std::string("  ") + spec.name;
+        if (spec.value != nullptr)
+            line += std::string(" ") + spec.value;
+        line.resize(std::max(line.size() + 1, help_column), ' ');
+        for (const char* c = spec.help; *c != '\0'; ++c) {
+            line += *c;
+            if (*c == '\n')
+                line.append(help_column, ' ');
+        }
+        text += line + "\n";
+    }
+    return text + "An option's value may also follow it after '=', as in --lines=2-5.\n";
+}
 
 namespace {
 
@@ -70,35 +69,30 @@ std::optional<std::int32_t> line_number(const std::string& s) {
 } // namespace
 
 std::string parse_options(const std::vector<std::string>& args, options& o) {
-    const std::pair<const char*, bool options::*> flags[] = {{"--trace", &options::trace},
-                                                             {"--stats", &options::stats},
-                                                             {"--requests", &options::requests},
-                                                             {"--check", &options::check},
-                                                             {"--progress", &options::progress}};
+    const std::pair<const char*, bool options::*> flags[] = {
+        {"--trace", &options::trace},       {"--stats", &options::stats},
+        {"--requests", &options::requests}, {"--check", &options::check},
+        {"--progress", &options::progress}, {"--version", &options::version}};
     const std::pair<const char*, std::string options::*> texts[] = {
         {"--module", &options::module},
         {"-o", &options::output},
         {"--locale", &options::locale},
         {"--input-name", &options::input_name},
         {"--program-name", &options::program_name}};
-    static const char* const with_value[] = {"--module",  "-o",           "--lines",
-                                             "--decimal", "--thousands",  "--language",
-                                             "--locale",  "--input-name", "--program-name"};
-    bool only_files = false;
+    bool only_files = false, have_output = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const bool is_option = !only_files && args[i].size() > 1 && args[i][0] == '-';
         // --name=value, as GNU tools take it, is --name value.
         const std::size_t equals = args[i].find('=');
         const bool joined = is_option && args[i].starts_with("--") && equals != std::string::npos;
         const std::string a = joined ? args[i].substr(0, equals) : args[i];
-        bool takes_value = false;
-        for (const char* name : with_value)
-            takes_value = takes_value || (is_option && a == name);
+        const option_spec* spec = is_option ? find_option(a.data(), a.data() + a.size()) : nullptr;
+        const bool takes_value = spec != nullptr && spec->value != nullptr;
         const auto flag = std::find_if(std::begin(flags), std::end(flags),
                                        [&](const auto& f) { return is_option && a == f.first; });
         if (joined && !takes_value)
-            return flag != std::end(flags) || a == "--help" ? "option " + a + " takes no value"
-                                                            : "unknown option " + args[i];
+            return spec != nullptr ? "option " + a + " takes no value"
+                                   : "unknown option " + args[i];
         if (takes_value && !joined && i + 1 == args.size())
             return "option " + a + " needs a value";
         const std::string value = joined        ? args[i].substr(equals + 1)
@@ -112,6 +106,10 @@ std::string parse_options(const std::vector<std::string>& args, options& o) {
             o.input = a;
         } else if (a == "--") {
             only_files = true;
+        } else if (spec == nullptr) {
+            return "unknown option " + a;
+        } else if (a == "-o" && std::exchange(have_output, true)) {
+            return "multiple output files specified";
         } else if (flag != std::end(flags)) {
             o.*(flag->second) = true;
         } else if (text != std::end(texts)) {

@@ -9,8 +9,8 @@
 
 namespace sim {
 
-// The help text, after "usage: NAME".
-extern const char usage[];
+// The usage text, made from the option table: what follows "usage: NAME".
+std::string usage();
 
 struct options {
     std::string module;
@@ -23,7 +23,9 @@ struct options {
     std::string input_name;   // empty: "standard input"
     std::string program_name; // empty: hostsim
     // progress: the progress line even when standard error is no terminal (a front end's pipe).
-    bool trace = false, stats = false, requests = false, check = false, progress = false;
+    // version: print the program's version and the module's, and do nothing else.
+    bool trace = false, stats = false, requests = false, check = false, progress = false,
+         version = false;
 };
 
 // Arguments in UTF-8, as after the program name. Returns an error message, "help" when help was

@@ -14,6 +14,7 @@
 #include "model/session.h"
 #include "model/simulator.h"
 #include "model/unicode.h"
+#include "module_version.h"
 #include "options.h"
 #include "order_check.h"
 #include "paragraphs.h"
@@ -341,9 +342,11 @@ program_result run(const std::vector<std::string>& args, const program_io& io) {
     const std::string error = parse_options(args, o);
     set_program_name(o.program_name);
     if (error == "help")
-        return {0, "usage: " + program_name() + usage, {}};
+        return {0, "usage: " + program_name() + usage(), {}};
     if (!error.empty())
         return fail(error + " (" + program_name() + " --help tells more)", exit_usage);
+    if (o.version)
+        return version_report(o.module);
     run_setup setup{o, io, {}, {}, o.check ? exit_check_trouble : exit_trouble};
     return run_with(setup);
 }
