@@ -82,6 +82,8 @@ git -c advice.detachedHead=false clone -q --no-hardlinks "$root" "$run/root/orda
 # shell's environment of a new root user.
 inside() {
     local r=$1 commands=$2
+    # The root a mount of its own, as a container's is, so that mounts inside can be made private.
+    mount --bind "$r" "$r"
     mount -t proc proc "$r/proc"
     mount -t sysfs -o ro sysfs "$r/sys"
     mount -t tmpfs -o mode=755,nosuid tmpfs "$r/dev"

@@ -37,6 +37,9 @@ as_user() { # as_user COMMAND...: runs it as $user, with a Wine prefix of the us
 # below it, bound back in through a descriptor). Nobody outside the namespace sees any of it.
 let_user_reach() {
     local above=/ rest=${1#/} part
+    # Covers must stay in this namespace: every mount private first. A root that is no mount
+    # point (a bare chroot's) cannot be made so, nor can what holds it be seen.
+    mountpoint -q / || { echo "the root is no mount point: mounts here might propagate" >&2; return 1; }
     mount --make-rprivate / || return
     while [ -n "$rest" ]; do
         part=${rest%%/*}
