@@ -141,8 +141,14 @@ exec 9>"$build.lock"
 flock 9
 "$project/scripts/run.sh" >"$work/waiting.txt" 2>&1 &
 waiting=$!
-# Time for a faulty run to go past the lock; a right one waits however long this takes.
-sleep 0.5
+# The run waits on the lock: the kernel lists it as blocked on the lock file's inode (bounded at
+# 30 s: a run that does not wait never shows there).
+lock_inode=$(stat -c %i "$build.lock")
+for ((tries = 0; tries < 300; tries++)); do
+    grep -Eq "^[0-9]+: -> FLOCK .*:$lock_inode " /proc/locks && break
+    sleep 0.1
+done
+((tries < 300)) || fail "the run did not wait for the build under way"
 front_end four
 sed -i 's|src/other.sh|src/front.sh|g' "$project/CMakeLists.txt"
 flock -u 9
