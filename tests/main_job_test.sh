@@ -34,7 +34,8 @@ as_user() { # as_user COMMAND...: runs it as $user, with a Wine prefix of the us
 }
 # Lets $user reach PATH: a folder on the way that the user may not enter (a checkout under /root)
 # is covered, in this case's own mount namespace, with one that holds only the way on (the folder
-# below it, bound back in through a descriptor). Nobody outside the namespace sees any of it.
+# below it, bound back in through a descriptor, which mount must not turn back into a name).
+# Nobody outside the namespace sees any of it.
 let_user_reach() {
     local above=/ rest=${1#/} part
     # Covers must stay in this namespace: every mount private first. A root that is no mount
@@ -49,7 +50,7 @@ let_user_reach() {
             exec 8<"${above%/}/$part" &&
                 mount -t tmpfs -o mode=755 tmpfs "$above" &&
                 mkdir "${above%/}/$part" &&
-                mount --bind /proc/self/fd/8 "${above%/}/$part" || return
+                mount --no-canonicalize --bind /proc/self/fd/8 "${above%/}/$part" || return
             exec 8<&-
         fi
         above=${above%/}/$part
