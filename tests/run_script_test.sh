@@ -137,9 +137,12 @@ expect_run "after the repair" three 0
 
 # While a build of the folder is under way (its lock is held), a run waits for it and runs what
 # it made: here a front end changed while the run waited.
-exec 9>"$build.lock"
-flock 9
-"$project/scripts/run.sh" >"$work/waiting.txt" 2>&1 &
+# The lock is held by a process that lives while it is held (the kernel lists a lock under its
+# taker's process, and hides a lock whose taker has ended from a process namespace's own /proc);
+# closing `release` ends it, once every process that was given it has closed it too.
+exec {release}> >(exec flock "$build.lock" head -c 1)
+while flock -n "$build.lock" true; do sleep 0.1; done
+"$project/scripts/run.sh" >"$work/waiting.txt" 2>&1 {release}>&- &
 waiting=$!
 # The run waits on the lock: the kernel lists it as blocked on the lock file's inode (bounded at
 # 30 s: a run that does not wait never shows there).
@@ -151,8 +154,7 @@ done
 ((tries < 300)) || fail "the run did not wait for the build under way"
 front_end four
 sed -i 's|src/other.sh|src/front.sh|g' "$project/CMakeLists.txt"
-flock -u 9
-exec 9>&-
+exec {release}>&-
 wait "$waiting" || fail "the waiting run failed: $(cat "$work/waiting.txt")"
 [ "$(cat "$work/waiting.txt")" = four ] ||
     fail "the run that waited for the build said '$(cat "$work/waiting.txt")', not four"
