@@ -4,7 +4,16 @@
 # ORDALIS_COMPILER chooses the compiler: gcc (MinGW-w64 GCC, the default) or clang (Clang and LLD
 # over the same MinGW-w64 files); each has its preset and its build folder. ORDALIS_BUILD_DIR
 # names a build folder already configured instead (a test of the main job gives its own).
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# The checkout, by an absolute name without . or .. in it: cut from this file's own name where that
+# is one already (as when run.sh is called by its full name), which spares every run a process.
+ordalis_here=${BASH_SOURCE[0]}
+[[ $ordalis_here == /* ]] || ordalis_here=$PWD/$ordalis_here
+case $ordalis_here in
+*/./* | */../* | *//*) root=$(cd "${ordalis_here%/*}/.." && pwd) ;;
+*/scripts/common.sh) root=${ordalis_here%/scripts/common.sh} ;;
+*) root=$(cd "${ordalis_here%/*}/.." && pwd) ;;
+esac
+unset ordalis_here
 case ${ORDALIS_COMPILER:-gcc} in
 gcc) preset=wine compiler_packages= ;;
 clang) preset=wine-clang compiler_packages="clang lld llvm" ;;

@@ -5,9 +5,10 @@
 # with the arguments given (hostsim --help). Works from any folder; file names are taken exactly
 # as the calling shell gives them.
 set -euo pipefail
-source "$(dirname "$0")/common.sh"
-if ! log=$(ordalis_build_for_run ordalis_frontend "$build/native/bin/ordalis-run" \
-    "$build/bin/hostsim.exe" "$build/bin/Ordalis.xnt" 2>&1); then
+case $0 in */*) source "${0%/*}/common.sh" ;; *) source ./common.sh ;; esac
+needs=("$build/native/bin/ordalis-run" "$build/bin/hostsim.exe" "$build/bin/Ordalis.xnt")
+if ! ordalis_built "$build/.ordalis-built-ordalis_frontend" "${needs[@]}" 2>/dev/null &&
+    ! log=$(ordalis_build_for_run ordalis_frontend "${needs[@]}" 2>&1); then
     printf '%s\n' "$log" >&2
     echo "run.sh: the build failed" >&2
     exit 1
