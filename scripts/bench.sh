@@ -5,7 +5,7 @@
 # ORDALIS_BENCH_ONLY go to the benchmark (bench/bench.cpp). Then the main job on large files
 # (file_results.md and .csv), the main job through its front end beside the direct way
 # (front_end_results.md and .csv, ORDALIS_BENCH_ROUNDS rounds), scripts/run.sh beside the front
-# end alone on 300 paragraphs (run_script_results.md and .csv, timed by hyperfine), and the main
+# end alone on 300 paragraphs (run_script_results.md and .csv, in interleaved rounds), and the main
 # job's whole process beside GNU sort -V on the same files, in turn (main_job_results.md and
 # .csv, the median of ORDALIS_BENCH_JOB_ROUNDS runs, default 3), with this folder's Wine server
 # running; short inputs take five times the rounds; and the whole process's peak memory with the
@@ -16,7 +16,7 @@
 # bench/results.md too, and prints its summary, the lines the README quotes.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
-ORDALIS_EXTRA_PACKAGES="gnuplot-nox hyperfine" ordalis_build --target ordalis_bench ordalis_file_bench \
+ORDALIS_EXTRA_PACKAGES="gnuplot-nox" ordalis_build --target ordalis_bench ordalis_file_bench \
     ordalis_frontend >/dev/null
 ordalis_wineserver
 results=$build/bench-results
@@ -85,8 +85,9 @@ TEXT
         section "scripts/run.sh beside ordalis-run" run_script_results.md <<TEXT
 The main job as the README starts it, \`scripts/run.sh FILE -o OUT\` (the build's up-to-date
 check, then the front end), beside \`ordalis-run FILE -o OUT\` alone, on 300 paragraphs, with this
-folder's Wine server running: hyperfine's medians of $run_script_runs runs each, after
-$run_script_warmup runs not counted (goal: at most 1.1 times the front end alone).
+folder's Wine server running: the medians of $run_script_runs interleaved rounds of one run each,
+after $run_script_warmup rounds not counted, timed by the shell's clock (goal: at most 1.1 times
+the front end alone).
 TEXT
         section "The whole main job beside GNU sort -V" main_job_results.md <<TEXT
 \`ordalis-run -o OUT FILE\` (the front end and the simulator program under Wine, with the Wine
@@ -156,7 +157,7 @@ rounds=${ORDALIS_BENCH_ROUNDS:-5}
 # this many times the rounds, as the sort's short cases do.
 short_round_factor=5
 job_rounds=${ORDALIS_BENCH_JOB_ROUNDS:-3}
-run_script_runs=$((rounds * short_round_factor))
+run_script_runs=$((rounds * short_round_factor * 2))
 run_script_warmup=3
 
 if [ "${ORDALIS_BENCH_SKIP_JOBS:-}" = 1 ]; then
@@ -207,20 +208,31 @@ printf '%s\n' "$table" | tee "$results/front_end_results.md"
 printf '%s\n' "$csv" >"$results/front_end_results.csv"
 
 # The main job as the README starts it, scripts/run.sh (the build's up-to-date check, then the
-# front end), beside the front end alone, on 300 paragraphs: whole commands, timed by hyperfine.
-# Goal: at most 1.1 times the front end alone.
+# front end), beside the front end alone, on 300 paragraphs: whole commands in interleaved rounds
+# (one run of each a round, so that a busy moment falls on both alike), timed by the shell's own
+# clock, which starts no process. Goal: at most 1.1 times the front end alone.
 input=$results/front_end_300.txt
-hyperfine --style basic --shell=none --warmup "$run_script_warmup" --runs "$run_script_runs" \
-    --export-csv "$results/hyperfine.csv" \
-    -n run.sh "$(printf '%q ' "$root/scripts/run.sh" "$input" -o "$results/run_script.out")" \
-    -n ordalis-run "$(printf '%q ' "$build/native/bin/ordalis-run" "$input" -o \
-        "$results/front_end_native.out")" >&2 || status=1
+elapsed_us() { # runs the command, prints its wall time in microseconds
+    local before=${EPOCHREALTIME/[.,]/} after
+    "$@" >/dev/null 2>&1 || { echo "bench: failed: $*" >&2; return 1; }
+    after=${EPOCHREALTIME/[.,]/}
+    echo $((after - before))
+}
+script_times=() alone_times=()
+for round in $(seq $((run_script_warmup + run_script_runs))); do
+    s_us=$(elapsed_us "$root/scripts/run.sh" "$input" -o "$results/run_script.out") || status=1
+    a_us=$(elapsed_us "$build/native/bin/ordalis-run" "$input" -o "$results/front_end_native.out") ||
+        status=1
+    if [ "$round" -gt "$run_script_warmup" ]; then
+        script_times+=("$s_us") alone_times+=("$a_us")
+    fi
+done
 cmp -s "$results/run_script.out" "$results/front_end_native.out" ||
     { echo "bench: scripts/run.sh and ordalis-run sorted 300 paragraphs differently" >&2; status=1; }
-# hyperfine's CSV: command,mean,stddev,median,user,system,min,max (seconds).
-script_ms=$(awk -F, '$1 == "run.sh" { printf "%.1f", $4 * 1000 }' "$results/hyperfine.csv")
-alone_ms=$(awk -F, '$1 == "ordalis-run" { printf "%.1f", $4 * 1000 }' "$results/hyperfine.csv")
-range() { awk -F, -v c="$1" '$1 == c { printf "%.1f-%.1f", $7 * 1000, $8 * 1000 }' "$results/hyperfine.csv"; }
+in_ms() { awk '{ printf "%.1f\n", $1 / 1000 }'; }
+script_ms=$(printf '%s\n' "${script_times[@]}" | median | in_ms)
+alone_ms=$(printf '%s\n' "${alone_times[@]}" | median | in_ms)
+range() { printf '%s\n' "$@" | sort -n | sed -n '1p;$p' | in_ms | paste -sd-; }
 script_ratio=$(awk -v a="$script_ms" -v b="$alone_ms" 'BEGIN { printf "%.3f", a / b }')
 script_verdict=met
 awk -v r="$script_ratio" 'BEGIN { exit !(r <= 1.10) }' || {
@@ -231,11 +243,11 @@ awk -v r="$script_ratio" 'BEGIN { exit !(r <= 1.10) }' || {
 {
     echo "| file | scripts/run.sh | ordalis-run alone | run.sh / ordalis-run | goal |"
     echo "|---|---:|---:|---:|---|"
-    echo "| 300 paragraphs | $script_ms ms [$(range run.sh)] | $alone_ms ms [$(range ordalis-run)] | $script_ratio | at most 1.10: $script_verdict |"
+    echo "| 300 paragraphs | $script_ms ms [$(range "${script_times[@]}")] | $alone_ms ms [$(range "${alone_times[@]}")] | $script_ratio | at most 1.10: $script_verdict |"
 } | tee "$results/run_script_results.md"
 printf 'file,run_script_ms,front_end_ms,ratio,goal\n300,%s,%s,%s,1.10\n' "$script_ms" "$alone_ms" \
     "$script_ratio" >"$results/run_script_results.csv"
-rm -f "$results"/front_end_*.txt "$results"/*.out "$results/hyperfine.csv"
+rm -f "$results"/front_end_*.txt "$results"/*.out
 
 # The whole main job, as a person runs it (the front end and the simulator program), beside GNU
 # sort -V on the same file. Goals: at most
