@@ -106,8 +106,6 @@ std::string parse_options(const std::vector<std::string>& args, options& o) {
             o.input = a;
         } else if (a == "--") {
             only_files = true;
-        } else if (spec == nullptr) {
-            return "unknown option " + a;
         } else if (a == "-o" && std::exchange(have_output, true)) {
             return "multiple output files specified";
         } else if (flag != std::end(flags)) {
