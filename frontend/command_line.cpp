@@ -14,8 +14,8 @@ namespace {
 // The simulator's options that take a value: their values pass on with them, even when a value
 // looks like a file name.
 bool takes_value(const std::string& a) {
-    const sim::option_spec* spec = sim::find_option(a.data(), a.data() + a.size());
-    return spec != nullptr && spec->value != nullptr;
+    const sim::option_entry* entry = sim::find_option(a.data(), a.data() + a.size());
+    return entry != nullptr && entry->value != nullptr;
 }
 
 // The length of the valid UTF-8 sequence at s[at], or 0.

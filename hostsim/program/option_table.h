@@ -7,13 +7,13 @@
 
 namespace sim {
 
-struct option_spec {
+struct option_entry {
     const char* name;
     const char* value; // its value's name in the usage text; nullptr: the option takes none
     const char* help;  // lines after the first start with '\n'; nullptr: not in the usage text
 };
 
-inline constexpr option_spec option_table[] = {
+inline constexpr option_entry option_table[] = {
     {"--module", "FILE", "the module to load (default: Ordalis.xnt beside hostsim)"},
     {"--lines", "A-B", "select paragraphs A to B (counted from 1) instead of the whole text"},
     {"--decimal", "C", "the host's decimal separator (default: none, the module uses '.')"},
@@ -47,8 +47,8 @@ inline constexpr option_spec option_table[] = {
 };
 
 // The table's entry for an option's name, or nullptr.
-constexpr const option_spec* find_option(const char* name, const char* end) {
-    for (const option_spec& o : option_table) {
+constexpr const option_entry* find_option(const char* name, const char* end) {
+    for (const option_entry& o : option_table) {
         const char* a = o.name;
         const char* b = name;
         while (*a != '\0' && b != end && *a == *b) {

@@ -17,14 +17,14 @@ std::string usage() {
         "with\n"
         "an extension module in the simulated host and writes the result to standard output.\n";
     constexpr std::size_t help_column = 22;
-    for (const option_spec& spec : option_table) {
-        if (spec.help == nullptr)
+    for (const option_entry& entry : option_table) {
+        if (entry.help == nullptr)
             continue;
-        std::string line = std::string("  ") + spec.name;
-        if (spec.value != nullptr)
-            line += std::string(" ") + spec.value;
+        std::string line = std::string("  ") + entry.name;
+        if (entry.value != nullptr)
+            line += std::string(" ") + entry.value;
         line.resize(std::max(line.size() + 1, help_column), ' ');
-        for (const char* c = spec.help; *c != '\0'; ++c) {
+        for (const char* c = entry.help; *c != '\0'; ++c) {
             line += *c;
             if (*c == '\n')
                 line.append(help_column, ' ');
@@ -86,13 +86,14 @@ std::string parse_options(const std::vector<std::string>& args, options& o) {
         const std::size_t equals = args[i].find('=');
         const bool joined = is_option && args[i].starts_with("--") && equals != std::string::npos;
         const std::string a = joined ? args[i].substr(0, equals) : args[i];
-        const option_spec* spec = is_option ? find_option(a.data(), a.data() + a.size()) : nullptr;
-        const bool takes_value = spec != nullptr && spec->value != nullptr;
+        const option_entry* entry =
+            is_option ? find_option(a.data(), a.data() + a.size()) : nullptr;
+        const bool takes_value = entry != nullptr && entry->value != nullptr;
         const auto flag = std::find_if(std::begin(flags), std::end(flags),
                                        [&](const auto& f) { return is_option && a == f.first; });
         if (joined && !takes_value)
-            return spec != nullptr ? "option " + a + " takes no value"
-                                   : "unknown option " + args[i];
+            return entry != nullptr ? "option " + a + " takes no value"
+                                    : "unknown option " + args[i];
         if (takes_value && !joined && i + 1 == args.size())
             return "option " + a + " needs a value";
         const std::string value = joined        ? args[i].substr(equals + 1)
