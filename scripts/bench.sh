@@ -173,12 +173,17 @@ fi
 # Goals: the front end within 10% of the direct time on 300 paragraphs and 20% on 100 MB.
 "$root/scripts/wine-run" "$build/bin/ordalis_file_bench.exe" "$results" --front-end-inputs
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-elapsed_ms() { # runs the command, prints its wall time in milliseconds
-    local before after
-    before=$(date +%s%N)
+# Runs the command and prints its wall time, by the shell's own clock (no process of its own).
+elapsed_us() {
+    local before=${EPOCHREALTIME/[.,]/} after
     "$@" >/dev/null 2>&1 || { echo "bench: failed: $*" >&2; return 1; }
-    after=$(date +%s%N)
-    echo $(((after - before) / 1000000))
+    after=${EPOCHREALTIME/[.,]/}
+    echo $((after - before))
+}
+elapsed_ms() {
+    local us
+    us=$(elapsed_us "$@") || return
+    echo $((us / 1000))
 }
 table="| file | direct (wine-run hostsim.exe) | front end (ordalis-run) | front end / direct | goal |
 |---|---:|---:|---:|---:|"
@@ -212,12 +217,6 @@ printf '%s\n' "$csv" >"$results/front_end_results.csv"
 # (one run of each a round, so that a busy moment falls on both alike), timed by the shell's own
 # clock, which starts no process. Goal: at most 1.1 times the front end alone.
 input=$results/front_end_300.txt
-elapsed_us() { # runs the command, prints its wall time in microseconds
-    local before=${EPOCHREALTIME/[.,]/} after
-    "$@" >/dev/null 2>&1 || { echo "bench: failed: $*" >&2; return 1; }
-    after=${EPOCHREALTIME/[.,]/}
-    echo $((after - before))
-}
 script_times=() alone_times=()
 for round in $(seq $((run_script_warmup + run_script_runs))); do
     s_us=$(elapsed_us "$root/scripts/run.sh" "$input" -o "$results/run_script.out") || status=1
