@@ -17,6 +17,7 @@
 #include "command_line.h"
 #include "input_file.h"
 #include "output_file.h"
+#include "program_name.h"
 #include "signals.h"
 #include "simulator_run.h"
 #include "system_error.h"
@@ -52,7 +53,7 @@ int run(const front::command_line& c) {
         return fail(c.error + " (" + front::program_name() + " --help tells more)", exit_usage);
     if (!front::catch_stop_signals())
         return fail(front::cannot("handle", "the stop signals", errno), exit_trouble);
-    std::string error, note;
+    std::string error;
     front::input_file input;
     const bool reads = !c.help && !c.version && !c.requests;
     if (reads && !input.open(c.input, error))
@@ -61,15 +62,13 @@ int run(const front::command_line& c) {
     if (target.empty()) // names no file; the new file's folder would come out as the current one
         return fail(front::cannot("write", target, ENOENT), trouble);
     front::output_file output;
-    if (!output.open(target, error, note))
+    if (!output.open(target, error))
         return front::stop_signal() ? stopped() : fail(error, trouble);
-    if (!note.empty())
-        front::report(note);
     // --version: this program's line, then the simulator's and the module's.
     if (c.version && !output.write(front::program_name() + " " ORDALIS_VERSION_TEXT "\n"))
         return errno == EPIPE ? exit_closed_pipe : fail(output.write_error(errno), trouble);
-    const front::run_outcome r =
-        front::run_simulator(simulator_arguments(c), reads ? input.fd() : -1, output);
+    const front::run_outcome r = front::run_simulator(
+        simulator_arguments(c), front::simulator_environment(), reads ? input.fd() : -1, output);
     switch (r.what) {
     case front::run_outcome::stopped:
         return stopped();
@@ -78,17 +77,22 @@ int run(const front::command_line& c) {
     case front::run_outcome::output_failed:
         return fail(output.write_error(r.code), trouble);
     case front::run_outcome::input_failed:
-        return fail(r.too_large ? front::too_large(c.input)
-                                : front::cannot("read", c.input == "-" ? "standard input" : c.input,
-                                                r.code),
+        return fail(front::cannot("read", c.input == "-" ? "standard input" : c.input, r.code),
                     trouble);
+    case front::run_outcome::input_too_large:
+        return fail(front::too_large(c.input), trouble);
     case front::run_outcome::not_started:
         return fail(front::cannot("start", "the host simulator", r.code), trouble);
+    case front::run_outcome::wait_failed:
+        return fail(front::cannot("wait for", "the host simulator", r.code), trouble);
     case front::run_outcome::finished:
         break;
     }
     if (r.status != 0)
         return r.status;
+    // A target written in place waits for other writers first; a stop signal still ends the wait.
+    if (!output.lock(error))
+        return front::stop_signal() ? stopped() : fail(error, trouble);
     // Past this point the result stands: a stop signal is too late to undo it.
     sigset_t all, old;
     sigfillset(&all);
@@ -106,7 +110,6 @@ int run(const front::command_line& c) {
 
 int main(int argc, char** argv) {
     front::set_program_name(argc > 0 ? argv[0] : nullptr);
-    front::follow_collation_locale();
     // A closed standard stream keeps its number taken, so that no pipe of ours lands there; used,
     // it fails (opened the wrong way round) as the closed one would.
     for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
