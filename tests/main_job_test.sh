@@ -4,11 +4,12 @@
 # with the names, permissions, links, streams, signals and limits that Linux users give it.
 # main_job_test.sh CASE, with ORDALIS_BUILD_DIR the build folder; every case works in a private
 # temporary folder of its own, removed at the end. Exit 77 means the case cannot be tried here.
+# ORDALIS_FRONT_END names another build of the front end to run instead (the sanitizers' one).
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 build=${ORDALIS_BUILD_DIR:?}
-run=$build/native/bin/ordalis-run
+run=${ORDALIS_FRONT_END:-$build/native/bin/ordalis-run}
 [ -x "$run" ] || { echo "main_job_test.sh: $run is not built" >&2; exit 1; }
 export WINEPREFIX=$build/wineprefix
 name=$1
@@ -210,19 +211,139 @@ FileSizeLimit)
     expect_no_temporary "$work"
     ;;
 UnwritableFolder)
-    # Root writes into any folder whatever its mode, but makes no new file in an immutable one.
-    folder=$work/immutable
-    mkdir -p "$folder"
-    echo kept >"$folder/target.txt"
-    chattr +i "$folder" 2>/dev/null || { echo "chattr +i does not work here" >&2; exit 77; }
-    # No new file can go there, so the result is written into the file itself.
-    inode=$(stat -c %i "$folder/target.txt")
-    "$run" "$examples/prices.txt" -o "$folder/target.txt" 2>"$work/err.txt"
-    expect_status "immutable" $? 0
-    [ -s "$work/err.txt" ] && fail "immutable: $(cat "$work/err.txt")"
-    expect_file "target" "$folder/target.txt" "$examples/prices.sorted.txt"
-    [ "$(stat -c %i "$folder/target.txt")" = "$inode" ] || fail "immutable: another file"
-    expect_no_temporary "$folder"
+    # Root writes into any folder whatever its mode, but makes no new file in an immutable one
+    # and removes none from an append-only one: there the result is written into the file itself
+    # (a new one made in place), and nothing is left. An immutable or append-only target is
+    # refused with its reason and stays as it was.
+    cd "$work" || exit 1
+    # what | the flag | on | a target before | status | message (FILE: the target)
+    while IFS='|' read -r what flag on exists status message; do
+        mkdir "$what"
+        file=$what/target.txt
+        [ "$exists" = yes ] && echo kept >"$file"
+        inode=$(stat -c %i "$file" 2>/dev/null)
+        flagged=$what
+        [ "$on" = target ] && flagged=$file
+        chattr "+$flag" "$flagged" 2>/dev/null || { echo "chattr +$flag does not work here" >&2; exit 77; }
+        "$run" "$examples/prices.txt" -o "$file" 2>err.txt
+        expect_status "$what" $? "$status"
+        chattr "-$flag" "$flagged"
+        if [ "$status" = 0 ]; then
+            [ -s err.txt ] && fail "$what: $(cat err.txt)"
+            expect_file "$what" "$file" "$examples/prices.sorted.txt"
+            [ -z "$inode" ] || [ "$(stat -c %i "$file")" = "$inode" ] || fail "$what: another file"
+        else
+            expect_text "$what" err.txt "ordalis-run: cannot write $file: $message"
+            if [ "$exists" = yes ]; then expect_text "$what" "$file" kept; fi
+        fi
+        [ "$(ls -A "$what")" = "$([ "$exists$status" = no1 ] || echo target.txt)" ] ||
+            fail "$what holds $(ls -A "$what")"
+    done <<'TABLE'
+immutable-folder|i|folder|yes|0|
+append-only-folder|a|folder|yes|0|
+new-in-append-only|a|folder|no|0|
+new-in-immutable|i|folder|no|1|Operation not permitted
+immutable-target|i|target|yes|1|it is immutable
+append-only-target|a|target|yes|1|it is append-only
+TABLE
+    ;;
+KernelLinks)
+    # The kernel follows the links of -o with every protection it applies, as for any other
+    # open: on a mount that follows no links (nosymfollow, in this case's own mount namespace)
+    # a link is refused for writing as it is for reading, and the file it names (someone else's,
+    # with a second hard link) stays as it was; the same links elsewhere are followed. With
+    # fs.protected_symlinks on, a link that another user planted in a sticky folder open to all
+    # is refused to root.
+    [ "$(id -u)" = 0 ] || { echo "mounts need root" >&2; exit 77; }
+    cd "$work" || exit 1
+    mkdir real links
+    printf 'b\na\n' >real/target.txt
+    chown 1000:1000 real/target.txt && chmod 600 real/target.txt
+    ln real/target.txt real/second.txt
+    ln -s "$work/real/target.txt" links/absolute
+    ln -s ../real/target.txt links/relative
+    files() { stat -c '%a %u:%g %h %i' real/target.txt; ls -A real links; }
+    before=$(files)
+    mount --bind links links && mount -o remount,bind,nosymfollow links ||
+        { echo "nosymfollow does not work here" >&2; exit 77; }
+    for link in absolute relative; do
+        "$run" links/$link >/dev/null 2>err.txt
+        expect_text "reading $link" err.txt "ordalis-run: cannot read links/$link: Too many levels of symbolic links"
+        "$run" in.txt -o links/$link 2>err.txt
+        expect_status "nosymfollow $link" $? 1
+        expect_text "nosymfollow $link" err.txt "ordalis-run: cannot write links/$link: Too many levels of symbolic links"
+        expect_text "nosymfollow $link" real/target.txt $'b\na'
+        [ "$(files)" = "$before" ] || fail "nosymfollow $link: was $before; now $(files)"
+    done
+    umount links
+    for link in absolute relative; do
+        printf 'b\na\n' >real/target.txt
+        "$run" links/$link -o links/$link 2>err.txt
+        expect_status "$link" $? 0
+        expect_text "$link" real/target.txt $'a\nb'
+        [ "$(files)" = "$before" ] || fail "$link: was $before; now $(files)"
+    done
+    if [ "$(cat /proc/sys/fs/protected_symlinks)" = 1 ]; then
+        mkdir shared && chmod 1777 shared
+        ln -s "$work/real/target.txt" shared/planted
+        chown -h 12345:12345 shared/planted
+        "$run" in.txt -o shared/planted 2>err.txt
+        expect_status "planted link" $? 1
+        expect_text "planted link" err.txt "ordalis-run: cannot write shared/planted: Permission denied"
+        expect_text "planted link" real/target.txt $'a\nb'
+        expect_no_temporary "$work/shared"
+    else
+        echo "fs.protected_symlinks is off here: a planted link is not tried" >&2
+    fi
+    expect_no_temporary "$work/real"
+    expect_no_temporary "$work/links"
+    ;;
+OneWriter)
+    # A file written in place (it has a second hard link) waits for a writer that holds its lock
+    # (here this shell, through flock on a descriptor of its own): the run's request shows in
+    # /proc/locks as blocked, the file is untouched meanwhile, and once the lock is let go the
+    # file is the whole result, the same file with both names. A stop signal ends the wait, and
+    # the file stays as it was.
+    command -v flock >/dev/null || { echo "flock is not installed" >&2; exit 77; }
+    cd "$work" || exit 1
+    for n in $(seq 20000); do echo "old line $n"; done >target.txt
+    cp target.txt old.txt
+    ln target.txt link.txt
+    inode=$(stat -c %i target.txt)
+    waiting() { # the run's request for the lock of target.txt, blocked
+        awk -v pid="${pid:-0}" -v inode=":$inode" '$2 == "->" && $6 == pid &&
+            substr($7, length($7) - length(inode) + 1) == inode { found = 1 }
+            END { exit !found }' /proc/locks
+    }
+    for round in release TERM; do
+        exec 5<target.txt
+        flock --exclusive 5
+        "$run" "$examples/prices.txt" -o target.txt 2>err.txt 5<&- & # the lock is this shell's
+        pid=$!
+        wait_until "$round: the run does not wait for the lock" waiting
+        expect_file "$round: while waiting" target.txt old.txt
+        case $round in
+        release) exec 5<&- ;;
+        TERM) kill -TERM $pid ;;
+        esac
+        wait $pid
+        status=$?
+        exec 5<&-
+        [ -s err.txt ] && fail "$round: $(cat err.txt)"
+        case $round in
+        release)
+            expect_status "$round" $status 0
+            expect_file "$round" target.txt "$examples/prices.sorted.txt"
+            ;;
+        TERM)
+            expect_status "$round" $status 143
+            expect_file "$round" target.txt old.txt
+            ;;
+        esac
+        [ "$(stat -c '%i %h' target.txt)" = "$inode 2" ] || fail "$round: $(stat -c '%i %h' target.txt)"
+        cp old.txt target.txt
+    done
+    expect_no_temporary "$work"
     ;;
 ExactNames)
     # Each name is a file of its own, read and written by exactly its bytes: case apart, every
@@ -823,6 +944,7 @@ CollationLocale)
     [ -f "$locales/sv_SE.UTF-8/LC_COLLATE" ] && [ -f "$locales/en_US.UTF-8/LC_COLLATE" ] ||
         { echo "the build's compiled locales are missing in $locales" >&2; exit 1; }
     cd "$work" || exit 1
+    mkdir no-locales # a system with none installed but C and POSIX
     printf 'zebra\n\xc3\xa4pple\n' >words.txt
     swedish=$'zebra\n\xc3\xa4pple' english=$'\xc3\xa4pple\nzebra'
     # order|the environment's locale variables|options
@@ -845,6 +967,8 @@ swedish|LC_ALL= LANG=en_US.UTF-8 LC_COLLATE=sv_SE.UTF-8|
 english|LANG=sv_SE.UTF-8 LC_COLLATE=C|
 english|LANG=sv_SE.UTF-8 LC_COLLATE=POSIX|
 english|LANG=sv_SE.UTF-8 LC_COLLATE=xx_YY.UTF-8|
+english|LOCPATH=no-locales LC_ALL=sv_SE.UTF-8|
+english|LOCPATH=no-locales LC_COLLATE=sv_SE.UTF-8|
 english|LC_ALL=sv_SE.UTF-8|--locale en-US
 swedish|LANG=en_US.UTF-8 LC_COLLATE=en_US.UTF-8 LC_MESSAGES=en_US.UTF-8|--locale=sv_SE.UTF-8
 TABLE
