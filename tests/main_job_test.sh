@@ -4,6 +4,8 @@
 # with the names, permissions, links, streams, signals and limits that Linux users give it.
 # main_job_test.sh CASE, with ORDALIS_BUILD_DIR the build folder; every case works in a private
 # temporary folder of its own, removed at the end. Exit 77 means the case cannot be tried here.
+# A case is a branch "NAME)" of the case below, at the start of its line: tests/CMakeLists.txt
+# reads those lines and makes each the test MainJob.NAME.
 # ORDALIS_FRONT_END names another build of the front end to run instead (the sanitizers' one).
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -904,6 +906,18 @@ TABLE
         grep -q "only one input file" err.txt && fail "$option: its value was read as a file"
     done <with-value.txt
     rm -f value.txt
+    # The help shows the front end's options with its defaults, not the ones it gives the
+    # simulator itself, nor the simulator's defaults.
+    grep -q -- '^  -o FILE ' help.txt || fail "the help does not show -o"
+    for hidden in --input-name --program-name --progress 'beside hostsim'; do
+        grep -q -- "$hidden" help.txt && fail "the help shows $hidden"
+    done
+    # A short option's value follows its letter at once, '=' included, as sort -o=out takes it;
+    # a long option's follows '='.
+    "$run" -o=out four.txt 2>err.txt
+    expect_status "-o=out" $? 0
+    expect_text "-o=out" ./=out $'a\nb\nc\nd'
+    [ -e out ] && fail "-o=out wrote to out"
     expect_no_temporary "$work"
     ;;
 Names)

@@ -55,13 +55,17 @@ TEST(CommandLine, Split) {
 struct flag_case {
     const char* arg;
     bool check, help, version, requests;
+    bool passed_on; // the simulator acts on it too
 };
 
 TEST(CommandLine, TheFlagsTheFrontEndActsOn) {
     const flag_case cases[] = {
-        {"--check", true, false, false, false},    {"--help", false, true, false, false},
-        {"-h", false, true, false, false},         {"--version", false, false, true, false},
-        {"--requests", false, false, false, true}, {"--trace", false, false, false, false},
+        {"--check", true, false, false, false, true},
+        {"--help", false, true, false, false, false}, // the front end's own help
+        {"-h", false, true, false, false, false},
+        {"--version", false, false, true, false, true},
+        {"--requests", false, false, false, true, true},
+        {"--trace", false, false, false, false, true},
     };
     for (const flag_case& c : cases) {
         SCOPED_TRACE(c.arg);
@@ -70,7 +74,8 @@ TEST(CommandLine, TheFlagsTheFrontEndActsOn) {
         EXPECT_EQ(got.help, c.help);
         EXPECT_EQ(got.version, c.version);
         EXPECT_EQ(got.requests, c.requests);
-        EXPECT_EQ(got.passed, std::vector<std::string>{c.arg}); // the simulator acts on it too
+        EXPECT_EQ(got.passed,
+                  c.passed_on ? std::vector<std::string>{c.arg} : std::vector<std::string>{});
     }
 }
 
