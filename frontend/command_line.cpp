@@ -44,6 +44,7 @@ std::string printable_name(const std::string& name) {
             i += n;
         } else {
             char escaped[8];
+            // NOLINTNEXTLINE(cert-err33-c): four characters always fit
             std::snprintf(escaped, sizeof escaped, "\\x%02x",
                           static_cast<unsigned>(static_cast<unsigned char>(name[i])));
             out += escaped;

@@ -35,7 +35,7 @@ struct target_facts {
 };
 
 struct output_choice {
-    output_way way;
+    output_way way = output_way::refused;
     const char* refusal = nullptr; // refused: why, for "cannot write NAME: WHY"
 };
 

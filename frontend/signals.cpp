@@ -51,7 +51,7 @@ extern "C" void on_job_stop(int signal) {
     sigset_t only;
     sigemptyset(&only);
     sigaddset(&only, signal);
-    ::raise(signal);
+    (void)::raise(signal); // cannot fail for a signal that the system just gave
     sigset_t old;
     ::sigprocmask(SIG_UNBLOCK, &only, &old);
     ::sigprocmask(SIG_SETMASK, &old, nullptr);

@@ -43,7 +43,7 @@ void set_non_blocking(int fd) {
     const sigset_t handled = handled_signals();
     for (int s = 1; s < NSIG; ++s)
         if (sigismember(&handled, s) == 1)
-            ::signal(s, SIG_DFL);
+            (void)::signal(s, SIG_DFL); // refused only for a number that is no signal
     for (int fd = 0; fd < 3; ++fd)
         if (::dup2(streams[fd], fd) < 0)
             ::_exit(127);
@@ -117,7 +117,7 @@ bool simulator_process::start(const simulator_command& command, simulator_pipes&
     // The child's end closes at its exec; before that, it reports why the exec failed.
     report_write.reset();
     int failure = 0;
-    ssize_t n;
+    ssize_t n = 0;
     while ((n = ::read(report_read.get(), &failure, sizeof failure)) < 0 && errno == EINTR) {
     }
     if (n == static_cast<ssize_t>(sizeof failure)) {

@@ -28,6 +28,7 @@ public:
     // argv and envp point into the words: a copy would point into the original's.
     simulator_command(const simulator_command&) = delete;
     simulator_command& operator=(const simulator_command&) = delete;
+    ~simulator_command() = default;
 
     char* const* argv() const { return argv_.data(); }
     char* const* envp() const { return envp_.data(); }

@@ -16,9 +16,11 @@ namespace {
 
 std::string random_suffix() {
     unsigned char bytes[6];
+    // Without getrandom (a kernel or a filter that refuses it) the names come in a fixed order,
+    // which O_EXCL makes safe all the same.
     if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes))
         for (unsigned char& b : bytes)
-            b = static_cast<unsigned char>(std::rand());
+            b = static_cast<unsigned char>(std::rand()); // NOLINT(cert-msc30-c,cert-msc50-cpp)
     static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
     std::string s;
     for (unsigned char b : bytes)

@@ -26,6 +26,10 @@ if [ $# -gt 0 ]; then
     }
 fi
 ORDALIS_EXTRA_PACKAGES="clang-tidy ${ORDALIS_EXTRA_PACKAGES:-}" ordalis_configure
+# The front end (frontend/, its unit tests included) is a native project of its own, built with
+# the machine's compiler: its compile database is configured here, beside the cross build's.
+cmake -S frontend -B "$build/frontend-tidy" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+trees+=$'\nfrontend-tidy frontend'
 
 # clang-tidy's arguments for the compile database in folder $1 (one a line): those of a cross
 # build with GCC, whose compile commands name GCC's C++ headers nowhere and its own target only
@@ -59,7 +63,7 @@ while read -r -u 3 database folders; do
     [ $# -gt 0 ] || files=("$pattern[^/].*\.cpp\$")
     mapfile -t extra < <(gcc_cross_arguments "$database")
     run-clang-tidy -clang-tidy-binary "$(command -v "$tidy")" -p "$database" -quiet \
-        -header-filter="$pattern" -j "${ORDALIS_TIDY_JOBS:-6}" "${extra[@]}" "${files[@]}" 2>&1 |
+        -header-filter="$pattern[^.]" -j "${ORDALIS_TIDY_JOBS:-6}" "${extra[@]}" "${files[@]}" 2>&1 |
         sed 's/\x1b\[[0-9;]*m//g' >>"$out" || status=$? # it asks clang-tidy for colours
 done 3<<<"$trees"
 

@@ -36,7 +36,7 @@ TEST(CollationLocale, SortsRule) {
     for (const locale_case& c : cases) {
         std::string shown;
         for (const auto& [name, value] : c.variables)
-            shown += name + "=" + value + " ";
+            shown.append(name).append("=").append(value).append(" ");
         SCOPED_TRACE(shown);
         const std::string got = front::collation_locale(
             [&](const char* name) {

@@ -15,10 +15,10 @@ front::target_facts regular() {
 }
 
 struct way_case {
-    const char* what;
+    const char* what = nullptr;
     front::target_facts facts;
-    output_way way;
-    const char* refusal;
+    output_way way = output_way::refused;
+    const char* refusal = nullptr;
 };
 
 way_case with(const char* what, front::target_facts f, output_way way,

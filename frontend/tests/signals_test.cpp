@@ -52,7 +52,7 @@ TEST(Signals, ContinueReachesTheFollowedGroup) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         ::setpgid(0, 0);
-        ::raise(SIGSTOP);
+        (void)::raise(SIGSTOP);
         ::_exit(0);
     }
     ::setpgid(child, child);
