@@ -150,6 +150,8 @@ simulator_of() {
 }
 
 examples=$root/examples
+# What a run under strace is given: a sanitized front end's leak check cannot work under ptrace.
+untraceable=ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 printf 'pear\napple\nfig\n' >"$work/in.txt"
 sorted=$'apple\nfig\npear'
 case $name in
@@ -581,7 +583,7 @@ TooLarge)
     command -v strace >/dev/null || { echo "strace is not installed" >&2; exit 77; }
     cd "$work" || exit 1
     truncate -s $((768 * 1024 * 1024 + 1)) huge.txt
-    strace -f -o trace.txt -e trace=execve "$run" huge.txt -o out.txt 2>err.txt
+    strace -f -o trace.txt -e trace=execve -E "$untraceable" "$run" huge.txt -o out.txt 2>err.txt
     expect_status "too large" $? 1
     expect_text "too large" err.txt "ordalis-run: cannot read huge.txt: it is larger than the 768 MiB the host can hold"
     [ "$(grep -c 'execve(' trace.txt)" = 1 ] || fail "too large: programs started: $(grep execve trace.txt)"
@@ -777,7 +779,7 @@ Temporaries)
     command -v strace >/dev/null || { echo "strace is not installed" >&2; exit 77; }
     cd "$work" || exit 1
     traced() { # strace's log of the front end alone into trace.txt
-        strace -o trace.txt -e trace=openat,fsync,rename,renameat,renameat2,getrandom \
+        strace -o trace.txt -e trace=openat,fsync,rename,renameat,renameat2,getrandom -E "$untraceable" \
             -e inject=getrandom:error=ENOSYS "$run" "$@"
     }
     traced in.txt -o out.txt 2>err.txt
