@@ -51,8 +51,10 @@ int run(const front::command_line& c) {
     const auto stopped = [] { return 128 + front::stop_signal(); };
     if (!c.error.empty())
         return fail(c.error + " (" + front::program_name() + " --help tells more)", exit_usage);
+    // GCOVR_EXCL_START not reached: signals.cpp says why
     if (!front::catch_stop_signals())
         return fail(front::cannot("handle", "the stop signals", errno), exit_trouble);
+    // GCOVR_EXCL_STOP
     std::string error;
     front::input_file input;
     const bool reads = !c.help && !c.version && !c.requests;
@@ -83,12 +85,14 @@ int run(const front::command_line& c) {
     case front::run_outcome::input_failed:
         return fail(front::cannot("read", c.input == "-" ? "standard input" : c.input, r.code),
                     trouble);
+    // GCOVR_EXCL_START not reached: simulator_run.cpp and simulator_process.cpp say why
     case front::run_outcome::input_too_large:
         return fail(front::too_large(c.input), trouble);
     case front::run_outcome::not_started:
         return fail(front::cannot("start", "the host simulator", r.code), trouble);
     case front::run_outcome::wait_failed:
         return fail(front::cannot("wait for", "the host simulator", r.code), trouble);
+        // GCOVR_EXCL_STOP
     case front::run_outcome::finished:
         break;
     }
@@ -102,11 +106,13 @@ int run(const front::command_line& c) {
     sigfillset(&all);
     ::sigprocmask(SIG_BLOCK, &all, &old);
     if (front::stop_signal() != 0)
-        return stopped();
+        return stopped(); // GCOVR_EXCL_LINE not reached: a window between two calls
     if (!output.commit(error))
         return fail(error, trouble);
+    // GCOVR_EXCL_START not reached: a close that fails (a network disk's late error)
     if (output.is_standard_output() && ::close(STDOUT_FILENO) != 0)
         return errno == EPIPE ? exit_closed_pipe : fail(output.write_error(errno), trouble);
+    // GCOVR_EXCL_STOP
     return 0;
 }
 

@@ -19,7 +19,7 @@ namespace {
 bool make_pipe(file_descriptor& read_end, file_descriptor& write_end) {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0)
-        return false;
+        return false; // GCOVR_EXCL_LINE not reached: descriptors to spare
     read_end.reset(ends[0]);
     write_end.reset(ends[1]);
     ::fcntl(ends[1], F_SETPIPE_SZ, static_cast<int>(pipe_piece)); // refused is fine
@@ -30,6 +30,7 @@ void set_non_blocking(int fd) {
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
 }
 
+// GCOVR_EXCL_START not reached: the child's counts end with its exec
 // Between fork and exec: the simulator's own process group (so that a terminal's Ctrl-C reaches
 // the front end alone), death with the front end however the front end ends (a SIGKILL leaves it
 // no time to stop anything: the kernel does it, and the setting outlasts the exec of wine-run and
@@ -55,6 +56,7 @@ void set_non_blocking(int fd) {
     [[maybe_unused]] const ssize_t ignored = ::write(report, &code, sizeof code);
     ::_exit(127);
 }
+// GCOVR_EXCL_STOP
 
 } // namespace
 
@@ -94,8 +96,10 @@ bool simulator_process::start(const simulator_command& command, simulator_pipes&
     file_descriptor in, out, err, report_read, report_write;
     if (!make_pipe(in, ours.in) || !make_pipe(ours.out, out) || !make_pipe(ours.err, err) ||
         !make_pipe(report_read, report_write)) {
+        // GCOVR_EXCL_START not reached: descriptors to spare
         code = errno;
         return false;
+        // GCOVR_EXCL_STOP
     }
     // No handler of ours may run in the child before it sets the signals back.
     sigset_t all, old;
@@ -104,8 +108,11 @@ bool simulator_process::start(const simulator_command& command, simulator_pipes&
     const pid_t parent = ::getpid();
     int streams[3] = {in.get(), out.get(), err.get()};
     pid_ = ::fork();
-    if (pid_ == 0)
+    if (pid_ == 0) {
+        // GCOVR_EXCL_START not reached: the child's counts end with its exec
         become_simulator(command, parent, streams, report_write.get());
+        // GCOVR_EXCL_STOP
+    }
     code = errno;
     if (pid_ > 0) {
         ::setpgid(pid_, pid_); // whichever of the two comes first
@@ -113,7 +120,7 @@ bool simulator_process::start(const simulator_command& command, simulator_pipes&
     }
     ::sigprocmask(SIG_SETMASK, &old, nullptr);
     if (pid_ < 0)
-        return false;
+        return false; // GCOVR_EXCL_LINE not reached: processes to spare
     // The child's end closes at its exec; before that, it reports why the exec failed.
     report_write.reset();
     int failure = 0;
@@ -121,17 +128,21 @@ bool simulator_process::start(const simulator_command& command, simulator_pipes&
     while ((n = ::read(report_read.get(), &failure, sizeof failure)) < 0 && errno == EINTR) {
     }
     if (n == static_cast<ssize_t>(sizeof failure)) {
+        // GCOVR_EXCL_START not reached: wine-run is the checkout's own, and there
         code = failure;
         wait();
         return false;
+        // GCOVR_EXCL_STOP
     }
     // The system call itself: glibc's wrapper and its header came late, and Debian 12's first
     // header declared it without C linkage.
     pidfd_.reset(static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0)));
     if (!pidfd_) {
+        // GCOVR_EXCL_START not reached: every kernel the project runs on has pidfd_open
         code = errno;
         stop();
         return false;
+        // GCOVR_EXCL_STOP
     }
     for (const file_descriptor* fd : {&ours.in, &ours.out, &ours.err})
         set_non_blocking(fd->get());

@@ -30,8 +30,10 @@ public:
     simulator_command& operator=(const simulator_command&) = delete;
     ~simulator_command() = default;
 
+    // GCOVR_EXCL_START not reached: only the child reads them, whose counts end with its exec
     char* const* argv() const { return argv_.data(); }
     char* const* envp() const { return envp_.data(); }
+    // GCOVR_EXCL_STOP
 
 private:
     std::vector<std::string> words_, environment_;

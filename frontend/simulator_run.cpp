@@ -16,8 +16,10 @@ namespace {
 void relay_to_standard_error(const char* bytes, std::size_t size) {
     while (size > 0) {
         const ssize_t n = ::write(STDERR_FILENO, bytes, size);
+        // GCOVR_EXCL_START not reached: signals but the stops restart a write
         if (n < 0 && errno == EINTR && stop_signal() == 0)
             continue;
+        // GCOVR_EXCL_STOP
         if (n <= 0)
             return;
         bytes += n;
@@ -69,10 +71,9 @@ run_outcome simulator_traffic::end(run_outcome::kind what, int code) {
     return r_;
 }
 
-// The simulator ended by itself: the rest of what it wrote, then its status.
+// The simulator ended by itself and the rest of its output went on: the rest of its standard
+// error, then its status.
 run_outcome simulator_traffic::finished() {
-    if (!pass_output(true))
-        return end(r_.what, r_.code);
     pass_errors(true);
     pipes_ = {};
     r_.what = run_outcome::finished;
@@ -91,7 +92,7 @@ bool simulator_traffic::pass_on(file_descriptor& from, bool drain, const Sink& s
             break;
         }
         if (n < 0)
-            return true;
+            return true; // GCOVR_EXCL_LINE not reached: a pipe that poll found ready is not empty
         if (!sink(static_cast<std::size_t>(n)))
             return false;
         if (!drain)
@@ -131,8 +132,10 @@ bool simulator_traffic::take_input() {
     if (n > 0) {
         total_ += n;
         if (total_ > largest_story) {
+            // GCOVR_EXCL_START not reached: 768 MiB through a pipe (a file's size: TooLarge)
             r_.what = run_outcome::input_too_large;
             return false;
+            // GCOVR_EXCL_STOP
         }
         pending_.assign(chunk_.data(), static_cast<std::size_t>(n));
         sent_ = 0;
@@ -169,8 +172,10 @@ simulator_traffic::wait_result simulator_traffic::wait_for_events(pollfd (&fds)[
 
 run_outcome simulator_traffic::run(const simulator_command& command) {
     if (!simulator_.start(command, pipes_, r_.code)) {
+        // GCOVR_EXCL_START not reached: simulator_process.cpp says why
         pipes_ = {};
         return r_;
+        // GCOVR_EXCL_STOP
     }
     for (;;) {
         if (stop_signal() != 0)
@@ -179,23 +184,28 @@ run_outcome simulator_traffic::run(const simulator_command& command) {
             pipes_.in.reset();
         pollfd fds[slots];
         if (const wait_result w = wait_for_events(fds); w != wait_result::events) {
-            if (w == wait_result::failed)
+            if (w == wait_result::failed) {
+                // GCOVR_EXCL_START not reached: poll fails only for arguments it cannot take
                 return end(run_outcome::wait_failed, errno);
+                // GCOVR_EXCL_STOP
+            }
             continue;
         }
+        // A stop signal's byte in the wake slot only ends the poll: the check at the top stops
+        // the run, after this round.
         const auto ready = [&](slot s) { return fds[s].fd >= 0 && fds[s].revents != 0; };
-        if (ready(wake))
-            continue; // the check at the top stops the run
         if (ready(err))
             pass_errors(false);
-        if (ready(out) && !pass_output(false))
-            return end(r_.what, r_.code);
-        if (ready(in) && !take_input())
-            return end(r_.what, r_.code);
-        if (ready(feed))
+        bool going = (!ready(out) || pass_output(false)) && (!ready(in) || take_input());
+        if (going && ready(feed))
             feed_simulator();
-        if (ready(ended))
-            return finished();
+        if (going && ready(ended)) {
+            going = pass_output(true); // the rest of what it wrote
+            if (going)
+                return finished();
+        }
+        if (!going)
+            return end(r_.what, r_.code); // r_ says how
     }
 }
 

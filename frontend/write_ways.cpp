@@ -32,10 +32,12 @@ std::string random_suffix() {
 bool write_at(int fd, const char* bytes, std::size_t size, off_t offset) {
     while (size > 0) {
         const ssize_t n = ::pwrite(fd, bytes, size, offset);
+        // GCOVR_EXCL_START not reached: the room is reserved, and signals but the stops restart
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             return false;
+        // GCOVR_EXCL_STOP
         bytes += n;
         size -= static_cast<std::size_t>(n);
         offset += n;
@@ -57,8 +59,10 @@ file_descriptor make_temporary(int folder, mode_t mode, std::string& name) {
             return file;
         }
     }
+    // GCOVR_EXCL_START not reached: a hundred random names all taken
     name.clear();
     return file_descriptor();
+    // GCOVR_EXCL_STOP
 }
 
 bool rename_over(file_descriptor& file, int folder, const std::string& temporary,
@@ -68,13 +72,15 @@ bool rename_over(file_descriptor& file, int folder, const std::string& temporary
     const bool flushed = ::fsync(file.get()) == 0;
     const int code = errno;
     if (!file.close() || !flushed) {
+        // GCOVR_EXCL_START not reached: a disk that fails the flush
         if (!flushed)
             errno = code;
         return false;
+        // GCOVR_EXCL_STOP
     }
     if (::renameat(folder, temporary.c_str(), folder, base.c_str()) != 0)
-        return false;
-    ::fsync(folder); // the rename itself; some file systems refuse a folder's flush
+        return false; // GCOVR_EXCL_LINE not reached: a folder whose flags change during the run
+    ::fsync(folder);  // the rename itself; some file systems refuse a folder's flush
     return true;
 }
 
@@ -85,7 +91,7 @@ bool lock_for_writing(int fd) {
 bool write_into(int from, int to) {
     struct stat st {};
     if (::fstat(from, &st) != 0 || ::lseek(from, 0, SEEK_SET) != 0)
-        return false;
+        return false; // GCOVR_EXCL_LINE not reached: the result's own file
     if (st.st_size > 0) {
         // A file system that cannot reserve room (and a descriptor that the C library's
         // stand-in cannot read) is written without: as any other writer does there.
@@ -99,7 +105,7 @@ bool write_into(int from, int to) {
     for (off_t at = 0;;) {
         const ssize_t n = ::read(from, piece.data(), piece.size());
         if (n < 0 && errno == EINTR)
-            continue;
+            continue; // GCOVR_EXCL_LINE not reached: signals but the stops restart a read
         if (n < 0 || (n > 0 && !write_at(to, piece.data(), static_cast<std::size_t>(n), at)))
             return false;
         if (n == 0)

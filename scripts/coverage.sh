@@ -20,13 +20,19 @@ cd "$root"
 # The trees measured, a tree a line: its name, then its source folders. For a tree NAME,
 # NAME_objects lists the folders of its objects under the build folder, and NAME_gcov names the
 # gcov that reads their counters.
-trees="module $(ordalis_module_folders | tr '\n' ' ')"
+trees="module $(ordalis_module_folders | tr '\n' ' ')
+frontend frontend"
 # The module's objects only: its library, and the DLL's own, wherever they are compiled.
 module_objects() {
     echo "$build/CMakeFiles/ordalis_module.dir"
     find "$build" -name dll_main.cpp.gcno -printf '%h\n' | sort -u
 }
 module_gcov() { compiler_gcov "$build"; }
+# The front end, a native project of its own that the coverage build compiles with --coverage
+# (ORDALIS_FRONTEND_FLAGS): its library, program and unit tests, counted by the suite's main-job
+# cases and its unit tests.
+frontend_objects() { echo "$build/native-build"; }
+frontend_gcov() { compiler_gcov "$build/native-build"; }
 
 # The gcov of the GCC that build folder $1 compiles C++ with: the compiler's name with gcov for
 # g++ (i686-w64-mingw32-g++-posix: i686-w64-mingw32-gcov-posix; g++-14: gcov-14), as each GCC

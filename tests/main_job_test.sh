@@ -187,9 +187,12 @@ ConcurrentRuns)
     done
     ;;
 FullStandardOutput)
-    "$run" "$examples/prices.txt" >/dev/full 2>"$work/err.txt"
-    expect_status "full" $? 1
-    expect_text "message" "$work/err.txt" "ordalis-run: cannot write standard output: No space left on device"
+    # The result, the front end's help and its version line, each to a full standard output.
+    for args in "$examples/prices.txt" --help --version; do
+        "$run" $args >/dev/full 2>"$work/err.txt"
+        expect_status "$args" $? 1
+        expect_text "$args" "$work/err.txt" "ordalis-run: cannot write standard output: No space left on device"
+    done
     ;;
 ClosedOutputPipe)
     # A reader that stops early: far more output than a pipe holds, so a write must meet the
@@ -499,6 +502,7 @@ attributes|t.txt|setfattr -n user.note -v kept t.txt && setfattr -n user.empty t
 security label|t.txt|[ "$(id -u)" = 0 ] || continue; setfattr -n security.ordalis -v label t.txt|t.txt|getfattr -d -m - t.txt
 hard links|t.txt|ln t.txt t2.txt|t.txt t2.txt|stat -c '%a %u:%g %h %i' t.txt t2.txt
 link in another folder|sub/link|mkdir sub && mv t.txt sub/target.txt && ln -s target.txt sub/link|sub/target.txt|readlink sub/link; ls -A . sub
+attribute no copy keeps|t.txt|[ "$(id -u)" = 0 ] || continue; setfattr -n trusted.SGI_ACL_FILE -v x t.txt|t.txt|stat -c '%a %u:%g' t.txt
 TABLE
     ;;
 InPlace)
@@ -529,6 +533,43 @@ InPlace)
     expect_text "full disk" err.txt "ordalis-run: cannot write small/target.txt: No space left on device"
     expect_file "full disk" small/target.txt old.txt
     expect_no_temporary "$work/small"
+    # A file system mounted read-only refuses an existing target and a new one alike.
+    mkdir frozen
+    echo kept >frozen/target.txt
+    mount --bind frozen frozen && mount -o remount,bind,ro frozen
+    for target in frozen/target.txt frozen/new.txt; do
+        "$run" big.txt -o $target 2>err.txt
+        expect_status "read-only $target" $? 1
+        expect_text "read-only $target" err.txt "ordalis-run: cannot write $target: Read-only file system"
+    done
+    umount frozen
+    expect_text "read-only" frozen/target.txt kept
+    [ "$(ls -A frozen)" = target.txt ] || fail "read-only: the folder holds $(ls -A frozen)"
+    # A file that no folder holds any more (open here, its name removed) is written in place.
+    printf 'b\na\n' >gone.txt
+    exec 3<>gone.txt
+    rm gone.txt
+    "$run" in.txt -o /dev/fd/3 2>err.txt
+    expect_status "no name left" $? 0
+    expect_text "no name left" /dev/fd/3 "$sorted"
+    exec 3>&-
+    # A second name made while the run goes on (its input is a FIFO that this test holds): the
+    # new file could no longer carry it, so the result goes into the file itself after all.
+    mkfifo fifo
+    printf 'b\na\n' >linked.txt
+    "$run" fifo -o linked.txt 2>err.txt &
+    pid=$!
+    exec 4>fifo
+    printf 'pear\napple\n' >&4
+    holds_target() { ls -l "/proc/$pid/fd" 2>/dev/null | grep -q '/linked\.txt$'; }
+    wait_until "the run did not open linked.txt" holds_target
+    ln linked.txt second.txt
+    exec 4>&-
+    wait $pid
+    expect_status "linked during the run" $? 0
+    expect_text "linked during the run" second.txt $'apple\npear'
+    [ "$(stat -c %h linked.txt)" = 2 ] || fail "linked during the run: $(stat -c %h linked.txt) links"
+    expect_no_temporary "$work"
     ;;
 NotRoot)
     # A user who is not root, made for the case: someone else's file that the user may write
@@ -628,10 +669,24 @@ TABLE
     "$run" <&- >out.txt 2>err.txt
     expect_status "closed input" $? 1
     expect_text "closed input" err.txt "ordalis-run: cannot read standard input: Bad file descriptor"
-    # A file written in place when it is no regular file.
+    # A closed standard error: the status still tells.
+    "$run" missing.txt 2>&-
+    expect_status "closed standard error" $? 1
+    # A folder is no input.
+    "$run" . 2>err.txt
+    expect_status "folder" $? 1
+    expect_text "folder" err.txt "ordalis-run: cannot read .: it is a folder"
+    # A file written in place when it is no regular file, and one that no file is behind (a
+    # device of a driver that the system lacks) refused with the system's reason.
     "$run" in.txt -o /dev/null 2>err.txt
     expect_status "/dev/null" $? 0
     [ -c /dev/null ] || fail "/dev/null is no longer a device"
+    if mknod nodevice c 4095 4095 2>/dev/null; then
+        "$run" in.txt -o nodevice 2>err.txt
+        expect_status "a device without a driver" $? 1
+        grep -q '^ordalis-run: cannot write nodevice: ' err.txt || fail "nodevice: $(cat err.txt)"
+        [ -c nodevice ] || fail "nodevice is no longer a device"
+    fi
     ;;
 StopSignals)
     # SIGINT, SIGTERM, SIGHUP and SIGQUIT during a run: the simulator is stopped, the new file
@@ -877,6 +932,18 @@ TABLE
     expect_text "two outputs" err.txt "ordalis-run: multiple output files specified (ordalis-run --help tells more)"
     "$run" -o '' four.txt 2>err.txt
     expect_text "empty name" err.txt "ordalis-run: cannot write : No such file or directory"
+    # The folders of a new file are the kernel's to find: one missing, and a name that ends in
+    # a slash, which names a folder.
+    "$run" -o missing/out.txt four.txt 2>err.txt
+    expect_text "missing folder" err.txt "ordalis-run: cannot write missing/out.txt: No such file or directory"
+    "$run" -o new/ four.txt 2>err.txt
+    expect_text "a folder's name" err.txt "ordalis-run: cannot write new/: Is a directory"
+    # A refused option with more text than the pipe holds: the simulator reads none of it, and
+    # says why.
+    for n in $(seq 100000); do echo "line $n of a long enough file"; done >big.txt
+    "$run" --lines=x big.txt 2>err.txt
+    expect_status "refused with a large text" $? 2
+    grep -q -- '--lines takes' err.txt || fail "refused with a large text: $(cat err.txt)"
     # --version: the program's version, the simulator's and that of the module's version
     # resource. A copy of the module whose resource says 7.3.0.5 shows it is read from there.
     version=$(sed -n 's/^project(Ordalis VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
