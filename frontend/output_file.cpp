@@ -263,8 +263,8 @@ bool output_file::commit(std::string& error) {
     case output_way::as_it_is:
         if (file_.close())
             return true;
-        error = write_error(errno);
-        return false;
+        error = write_error(errno); // GCOVR_EXCL_LINE not reached: a device's close that fails
+        return false;               // GCOVR_EXCL_LINE not reached: a device's close that fails
     case output_way::in_place:
         return write_in_place(file_.get(), error);
     case output_way::replace:

@@ -21,7 +21,7 @@ cd "$root"
 # NAME_objects lists the folders of its objects under the build folder, and NAME_gcov names the
 # gcov that reads their counters.
 trees="module $(ordalis_module_folders | tr '\n' ' ')
-frontend frontend"
+frontend frontend frontend/tests"
 # The module's objects only: its library, and the DLL's own, wherever they are compiled.
 module_objects() {
     echo "$build/CMakeFiles/ordalis_module.dir"
@@ -83,7 +83,9 @@ report() {
         for folder in $folders; do filters+=(--filter "$root/$folder/"); done
         mapfile -t objects < <("${name}_objects")
         gcov=$("${name}_gcov") || return
-        gcovr --root "$root" "${filters[@]}" --gcov-executable "$gcov" \
+        # The branches that only an exception takes are left out: the module throws none, and
+        # the front end's come from the library's calls.
+        gcovr --root "$root" "${filters[@]}" --gcov-executable "$gcov" --exclude-throw-branches \
             --json "$out/$name.json" "${objects[@]}"
         tracefiles+=("$out/$name.json")
         added+=(--add-tracefile "$out/$name.json")

@@ -51,9 +51,9 @@ TEST(Signals, ContinueReachesTheFollowedGroup) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        ::setpgid(0, 0);
-        (void)::raise(SIGSTOP);
-        ::_exit(0);
+        ::setpgid(0, 0);        // GCOVR_EXCL_LINE not reached: the child keeps no counts
+        (void)::raise(SIGSTOP); // GCOVR_EXCL_LINE not reached: the child keeps no counts
+        ::_exit(0);             // GCOVR_EXCL_LINE not reached: the child keeps no counts
     }
     ::setpgid(child, child);
     int status = 0;
