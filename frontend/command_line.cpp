@@ -85,6 +85,11 @@ command_line split_command_line(const std::vector<std::string>& args) {
         // out or given to an option that takes none.
         const bool refused = o.entry == nullptr || (o.has_joined && !takes_value) ||
                              (takes_value && !o.has_joined && i + 1 == args.size());
+        if (refused && o.entry != nullptr && o.entry->reader == sim::option_reader::front_end) {
+            if (c.error.empty())
+                c.error = "option " + std::string(o.name) + " needs a value";
+            continue;
+        }
         if (refused) {
             c.passed.push_back(a);
             continue;
@@ -117,6 +122,8 @@ command_line split_command_line(const std::vector<std::string>& args) {
         if (takes_value && !o.has_joined)
             c.passed.push_back(value);
     }
+    if (c.check && c.output && c.error.empty())
+        c.error = "--check writes no text: leave out -o";
     return c;
 }
 

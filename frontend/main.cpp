@@ -35,8 +35,6 @@ std::vector<std::string> simulator_arguments(const front::command_line& c) {
         args.insert(args.end(), {"--input-name", front::printable_name(c.input)});
     if (::isatty(STDERR_FILENO))
         args.push_back("--progress");
-    if (c.output)
-        args.insert(args.end(), {"-o", "-"}); // so that --check still refuses -o
     args.insert(args.end(), c.passed.begin(), c.passed.end());
     return args;
 }

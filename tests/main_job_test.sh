@@ -752,6 +752,10 @@ TABLE
     expect_text "two outputs" err.txt "ordalis-run: multiple output files specified (ordalis-run --help tells more)"
     "$run" -o '' four.txt 2>err.txt
     expect_text "empty name" err.txt "ordalis-run: cannot write : No such file or directory"
+    "$run" --check -o out2.txt four.txt 2>err.txt
+    expect_text "check and output" err.txt "ordalis-run: --check writes no text: leave out -o (ordalis-run --help tells more)"
+    "$run" four.txt -o 2>err.txt
+    expect_text "no output name" err.txt "ordalis-run: option -o needs a value (ordalis-run --help tells more)"
     # --version: the program's version, the simulator's and that of the module's version
     # resource. A copy of the module whose resource says 7.3.0.5 shows it is read from there.
     version=$(sed -n 's/^project(Ordalis VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")

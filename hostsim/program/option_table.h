@@ -69,7 +69,7 @@ inline constexpr option_entry option_table[] = {
      "write the result to FILE instead (- for standard output); FILE is\n"
      "replaced only once the whole result is written; -oFILE is -o FILE\n"
      "(so -o=out writes to =out, as sort does)",
-     option_reader::both},
+     option_reader::front_end},
     {option_id::check, "--check", nullptr,
      "only report whether the text is already in the module's order:\n"
      "exit 1 and name the first line out of order when it is not"},

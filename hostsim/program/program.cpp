@@ -224,23 +224,15 @@ void sort_selection(const run_setup& run, host& h, session& s, const paragraph_r
     line.wipe();
 }
 
-// The sorted story to standard output or the -o file; false with the reason when it fails.
+// The sorted story to standard output; false with the reason when it fails.
 bool write_story(const run_setup& run, const story& text, const file_format& format,
                  program_result& r, std::string& error) {
-    const unsigned code_page = run.locale.code_page;
-    if (run.o.output.empty() || run.o.output == "-")
-        return story_to_file(text, code_page, format, [&](std::string_view part) {
-            if (run.io.write_output)
-                return run.io.write_output(part, error);
-            r.out += part;
-            return true;
-        });
-    replacing_file file(run.o.output);
-    const bool written = story_to_file(text, code_page, format,
-                                       [&](std::string_view part) { return file.write(part); }) &&
-                         file.commit();
-    error = file.error();
-    return written;
+    return story_to_file(text, run.locale.code_page, format, [&](std::string_view part) {
+        if (run.io.write_output)
+            return run.io.write_output(part, error);
+        r.out += part;
+        return true;
+    });
 }
 
 // The sort itself, timed for --stats, and its result written; the statistics count the calls
