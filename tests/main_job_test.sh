@@ -904,6 +904,35 @@ check-sorted|--check|a\nb\n
 stats-free|--lines 5-9|a\nb\n
 TABLE
     ;;
+BrokenHostRules)
+    # A module that breaks one of the host's rules for a menu choice (a build whose sort command
+    # breaks just that one) fails the main job with the simulator's message, through the front
+    # end and from the simulator alone: exit 1, no text, the target kept.
+    cd "$work" || exit 1
+    printf 'b\na\n' >in.txt
+    cp in.txt target.txt
+    prefix="the module did what the host does not allow: the menu choice ended with"
+    while IFS='|' read -r rule said; do
+        module=$build/bin/Ordalis_breaks_$rule.xnt
+        [ -f "$module" ] || { fail "$module is not built"; continue; }
+        "$run" --module "$module" --decimal , --thousands . in.txt -o target.txt 2>err.txt
+        expect_status "$rule" $? 1
+        expect_text "$rule" err.txt "ordalis-run: $prefix $said"
+        expect_text "$rule: the target" target.txt $'b\na'
+        "$root/scripts/wine-run" "$build/bin/hostsim.exe" --module "$module" --decimal , \
+            --thousands . <in.txt >out.txt 2>err.txt
+        expect_status "$rule: the simulator alone" $? 1
+        expect_text "$rule: the simulator alone" err.txt "hostsim: $prefix $said"
+        [ -s out.txt ] && fail "$rule: the simulator wrote text"
+    done <<'TABLE'
+edit_bracket|the edit bracket open: xcr_op1(-1) without xcr_op1(0)
+view|the view's rectangle at 0,0,640,35, not at 0,0,640,480 as it began
+view_not_taken_up|the host working with the view rectangle 0,0,640,35, not 0,0,640,480: update_view was not called with the restored rectangle
+number_format|the number format record not released: get_number_format without release_number_format
+host_block|a host block out: allocate_block #1 of 16 bytes was never freed
+TABLE
+    expect_no_temporary "$work"
+    ;;
 Terminal)
     # On a terminal every byte is the front end's: lines longer than the terminal stay whole.
     command -v script >/dev/null || { echo "script is not installed" >&2; exit 77; }

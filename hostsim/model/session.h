@@ -31,7 +31,8 @@ public:
 
     // Raises the update event and answers what the module set the item to.
     bool item_enabled();
-    // Raises the choose event with the installed item's number.
+    // Raises the choose event with the installed item's number, then checks the host's rules for
+    // a menu choice (world::end_choice).
     void choose();
 
     menu_item* item(); // the newest item appended to the host's menu

@@ -251,6 +251,12 @@ program_result sort_and_write(const run_setup& run, host& h, session& s,
         times.host = total_operation_ticks();
         t0 = ticks();
     }
+    // A module that broke the host's rules leaves no text to trust: the faults tell why.
+    if (!h.world.module_faults.empty()) {
+        if (stats)
+            r.err += stats_report(h, first_call, times);
+        return r;
+    }
     std::string error;
     const bool written = write_story(run, s.box().text, format, r, error);
     if (!written)
@@ -264,13 +270,11 @@ program_result sort_and_write(const run_setup& run, host& h, session& s,
     return r;
 }
 
-// What the host caught the module doing, and the blocks it never gave back.
+// What the host caught the module doing, the rules of every menu choice among it.
 void report_module_faults(const run_setup& run, const host& h, program_result& r) {
     for (const std::string& f : h.world.module_faults)
         r.err += program_message("the module did what the host does not allow: " + f);
-    for (const std::string& leak : h.world.memory.leaks())
-        r.err += program_message(leak);
-    if (!h.world.module_faults.empty() || !h.world.memory.leaks().empty())
+    if (!h.world.module_faults.empty())
         r.status = run.trouble;
     if (run.o.trace)
         r.err = h.log.to_string() + r.err;
