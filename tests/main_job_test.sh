@@ -465,6 +465,23 @@ TooLarge)
     [ -e out.txt ] && fail "too large: out.txt was made"
     expect_no_temporary "$work"
     ;;
+LargestWithReports)
+    # The largest file the front end takes, of short lines, with each option that keeps the
+    # record of calls: it sorts, or the simulator says that memory ran out, by the file's name;
+    # no exception ends it (exit 3). About ten seconds and 2 GB a run.
+    cd "$work" || exit 1
+    yes 'n 12345 ab' | head -c $((768 * 1024 * 1024 - 1)) >largest.txt
+    cap="ordalis-run: the module sorts at most 30000 paragraphs at a time: it sorted lines 1 to 30000 and left the 73179670 lines from line 30001 on in place"
+    for option in --stats --trace; do
+        "$run" "$option" largest.txt >/dev/null 2>err.txt
+        status=$?
+        case $status in
+        0) grep -qxF "$cap" err.txt || fail "$option: no note of the module's limit: $(head -c 300 err.txt)" ;;
+        1) expect_text "$option" err.txt "ordalis-run: largest.txt: not enough memory (the host is a 32-bit program)" ;;
+        *) fail "$option: exit $status: $(head -c 300 err.txt)" ;;
+        esac
+    done
+    ;;
 Streams)
     # Every way a shell gives a stream reads what it gave.
     cd "$work" || exit 1

@@ -4,10 +4,12 @@
 
 #include <psapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <new>
 #include <optional>
+#include <stdexcept>
 
 #include "file_io.h"
 #include "model/op_timing.h"
@@ -27,8 +29,7 @@ namespace sim {
 
 namespace {
 
-// The module's line table takes at most this many paragraphs in one sort.
-constexpr std::int64_t module_sort_limit = 30000;
+constexpr char out_of_memory[] = "not enough memory (the host is a 32-bit program)";
 
 program_result fail(const std::string& message, int status) {
     return {status, {}, program_message(message)};
@@ -90,10 +91,11 @@ std::string stats_report(const host& h, std::size_t first, const run_times& t) {
 
 std::string cap_note(std::int64_t first_line, std::int64_t paragraphs) {
     const std::int64_t left = paragraphs - module_sort_limit;
-    return program_message("the module sorts at most 30000 paragraphs at a time: it sorted lines " +
-                           std::to_string(first_line) + " to " +
-                           std::to_string(first_line + module_sort_limit - 1) + " and left the " +
-                           std::to_string(left) + (left == 1 ? " line" : " lines") + " from line " +
+    return program_message("the module sorts at most " + std::to_string(module_sort_limit) +
+                           " paragraphs at a time: it sorted lines " + std::to_string(first_line) +
+                           " to " + std::to_string(first_line + module_sort_limit - 1) +
+                           " and left the " + std::to_string(left) +
+                           (left == 1 ? " line" : " lines") + " from line " +
                            std::to_string(first_line + module_sort_limit) + " on in place");
 }
 
@@ -315,7 +317,9 @@ program_result run_with(run_setup& run) {
     // Nobody looks at the view of the main job: it needs no display.
     h.world.views = view_surface::recording;
     s.open(std::move(text));
-    h.log.reserve(sort_calls_per_paragraph * static_cast<std::size_t>(range.paragraphs));
+    // The record holds one sort's calls at a time, and a sort takes at most the module's limit.
+    h.log.reserve(sort_calls_per_paragraph *
+                  static_cast<std::size_t>(std::min(range.paragraphs, module_sort_limit)));
     const std::size_t first_call = h.log.calls().size();
     s.select(range.from, range.to);
 
@@ -344,7 +348,18 @@ program_result run(const std::vector<std::string>& args, const program_io& io) {
     if (o.version)
         return version_report(o.module);
     run_setup setup{o, io, {}, {}, o.check ? exit_check_trouble : exit_trouble};
-    return run_with(setup);
+    // Every allocation of a run that fails, the host's story, the record and the reports alike,
+    // ends here, with the text's name; so does anything else that the library throws.
+    const std::string name = text_name(o, "standard input");
+    try {
+        return run_with(setup);
+    } catch (const std::bad_alloc&) {
+        return fail(name + ": " + out_of_memory, setup.trouble);
+    } catch (const std::length_error&) {
+        return fail(name + ": " + out_of_memory, setup.trouble);
+    } catch (const std::exception& e) {
+        return fail(name + ": " + e.what(), setup.trouble);
+    }
 }
 
 } // namespace
@@ -353,7 +368,7 @@ program_result run_program(const std::vector<std::string>& args, const program_i
     try {
         return run(args, io);
     } catch (const std::bad_alloc&) {
-        return fail("not enough memory (the host is a 32-bit program)", exit_trouble);
+        return fail(out_of_memory, exit_trouble);
     }
 }
 
