@@ -38,7 +38,8 @@ const operation table[] = {
 
 } // namespace
 
-std::span<const operation> fixed_point_operations() {
+template <>
+std::span<const operation> group_operations<operation_group::fixed_points>() {
     return table;
 }
 

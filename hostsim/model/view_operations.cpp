@@ -70,7 +70,8 @@ const operation table[] = {
 
 } // namespace
 
-std::span<const operation> view_operations() {
+template <>
+std::span<const operation> group_operations<operation_group::view>() {
     return table;
 }
 
