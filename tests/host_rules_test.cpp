@@ -48,7 +48,7 @@ class BrokenHostRule : public testing::TestWithParam<breach> {};
 
 // In a session: the breach is reported once, when the choice ends.
 TEST_P(BrokenHostRule, IsReportedAtTheEndOfTheChoice) {
-    sim::host host;
+    sim::simulated_host host;
     sim::session session{host};
     ASSERT_EQ(host.load(test::beside_program(module_of(GetParam()))), "");
     ASSERT_EQ(session.start(), "");
@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Rules, BrokenHostRule, testing::ValuesIn(breaches),
 
 // The module itself keeps every rule, in a session and through the program.
 TEST(HostRules, TheModuleKeepsThem) {
-    sim::host host;
+    sim::simulated_host host;
     sim::session session{host};
     ASSERT_EQ(host.load(test::beside_program("Ordalis.xnt")), "");
     ASSERT_EQ(session.start(), "");

@@ -44,7 +44,7 @@ protected:
     }
     std::size_t moves() const { return host.log.count("do_command") / 2; }
 
-    sim::host host;
+    sim::simulated_host host;
     sim::session session{host};
 };
 

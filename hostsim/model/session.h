@@ -19,7 +19,7 @@ inline constexpr std::size_t sort_calls_per_paragraph = 5;
 
 class session {
 public:
-    explicit session(host& h) : host_(h) {}
+    explicit session(simulated_host& h) : host_(h) {}
 
     // Activation, the language event and the install event. Returns an error, empty if none.
     std::string start(std::int16_t language = 0);
@@ -39,7 +39,7 @@ public:
     text_box& box() { return *host_.world.current_box(); }
 
 private:
-    host& host_;
+    simulated_host& host_;
 };
 
 } // namespace sim

@@ -26,8 +26,8 @@ styled_text part(const styled_text& t, std::size_t from, std::size_t to) {
 }
 
 // Whether the module, given the two paragraphs alone, puts the second first.
-bool sorts_before(host& h, session& s, const styled_text& first, const styled_text& second,
-                  bool clear_log) {
+bool sorts_before(simulated_host& h, session& s, const styled_text& first,
+                  const styled_text& second, bool clear_log) {
     story pair;
     pair.append(first.text, first.codes);
     pair.append(second.text, second.codes);
@@ -43,7 +43,7 @@ bool sorts_before(host& h, session& s, const styled_text& first, const styled_te
 
 } // namespace
 
-program_result check_order(host& h, session& s, const check_request& c) {
+program_result check_order(simulated_host& h, session& s, const check_request& c) {
     std::int32_t at = c.from;
     std::int64_t line = c.first_line;
     while (at < c.to) {

@@ -35,7 +35,7 @@ program_result fail(const std::string& message, int status) {
     return {status, {}, program_message(message)};
 }
 
-std::string requests_report(const host& h) {
+std::string requests_report(const simulated_host& h) {
     std::string out = "activation: stage one " + std::to_string(*h.stage_one_result);
     if (h.stage_two_result)
         out += ", stage two " + std::to_string(*h.stage_two_result);
@@ -64,7 +64,7 @@ struct run_times {
 };
 
 // The host calls of the record from `first` on, by operation, and where the time went.
-std::string stats_report(const host& h, std::size_t first, const run_times& t) {
+std::string stats_report(const simulated_host& h, std::size_t first, const run_times& t) {
     std::map<std::string, int> counts;
     const auto& calls = h.log.calls();
     for (std::size_t i = first; i < calls.size(); ++i)
@@ -132,7 +132,8 @@ bool choose_locale(run_setup& run, std::string& error) {
 }
 
 // Loads the module into the host and gives it the run's locale, for the life of `locale`.
-bool load_module(const run_setup& run, host& h, module_locale& locale, std::string& error) {
+bool load_module(const run_setup& run, simulated_host& h, module_locale& locale,
+                 std::string& error) {
     if (error = h.load(run.o.module); !error.empty())
         return false;
     locale = module_locale(static_cast<HMODULE>(h.module_handle()), run.locale);
@@ -144,7 +145,7 @@ bool load_module(const run_setup& run, host& h, module_locale& locale, std::stri
 }
 
 // --requests: activates the module and tells what it asked of the host.
-program_result report_requests(const run_setup& run, host& h) {
+program_result report_requests(const run_setup& run, simulated_host& h) {
     h.activate();
     program_result r{h.request_differences().empty() && h.stage_two_result == 0u ? 0 : 1,
                      requests_report(h),
@@ -208,7 +209,8 @@ bool choose_paragraphs(const options& o, const story& text, paragraph_range& out
 }
 
 // Uses the module's menu item, with a progress line for a long sort.
-void sort_selection(const run_setup& run, host& h, session& s, const paragraph_range& range) {
+void sort_selection(const run_setup& run, simulated_host& h, session& s,
+                    const paragraph_range& range) {
     if (!run.io.progress || (!run.o.progress && run.io.progress_only_when_asked)) {
         s.choose();
         return;
@@ -239,7 +241,7 @@ bool write_story(const run_setup& run, const story& text, const file_format& for
 
 // The sort itself, timed for --stats, and its result written; the statistics count the calls
 // recorded from `first_call` on.
-program_result sort_and_write(const run_setup& run, host& h, session& s,
+program_result sort_and_write(const run_setup& run, simulated_host& h, session& s,
                               const paragraph_range& range, const file_format& format,
                               std::size_t first_call, run_times& times) {
     program_result r;
@@ -273,7 +275,7 @@ program_result sort_and_write(const run_setup& run, host& h, session& s,
 }
 
 // What the host caught the module doing, the rules of every menu choice among it.
-void report_module_faults(const run_setup& run, const host& h, program_result& r) {
+void report_module_faults(const run_setup& run, const simulated_host& h, program_result& r) {
     for (const std::string& f : h.world.module_faults)
         r.err += program_message("the module did what the host does not allow: " + f);
     if (!h.world.module_faults.empty())
@@ -288,7 +290,7 @@ program_result run_with(run_setup& run) {
     std::string error;
     if (!choose_locale(run, error))
         return fail(error, exit_usage);
-    host h;
+    simulated_host h;
     h.time_operations = o.stats;
     // Only --trace and --stats show the record of calls.
     h.log.keep_calls(o.trace || o.stats);
