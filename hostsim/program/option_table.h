@@ -103,6 +103,14 @@ constexpr const option_entry* find_option(std::string_view name) {
     return nullptr;
 }
 
+// An option's name, by its identifier: the first entry's that has it.
+constexpr const char* option_name(option_id id) {
+    for (const option_entry& o : option_table)
+        if (o.id == id)
+            return o.name;
+    return "";
+}
+
 // An argument read as an option: its entry (nullptr for none) and the value joined to it. A long
 // option's value follows '=' (--lines=2-5), as GNU tools take it; a short option's follows its
 // letter at once (-oFILE), so -o=out names the file "=out", as sort -o=out does.

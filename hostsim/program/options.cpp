@@ -147,9 +147,12 @@ std::string parse_options(const std::vector<std::string>& args, options& o) {
     if (o.input.empty())
         o.input = "-";
     if (o.decimal.has_value() != o.thousands.has_value())
-        return "give both --decimal and --thousands, or neither";
+        return std::string("give both ") + option_name(option_id::decimal) + " and " +
+               option_name(option_id::thousands) + ", or neither";
     if (o.decimal && *o.decimal == *o.thousands)
-        return "--decimal and --thousands must differ: the host's numbers would read ambiguously";
+        return std::string(option_name(option_id::decimal)) + " and " +
+               option_name(option_id::thousands) +
+               " must differ: the host's numbers would read ambiguously";
     return {};
 }
 

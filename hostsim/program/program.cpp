@@ -17,6 +17,7 @@
 #include "model/simulator.h"
 #include "model/unicode.h"
 #include "module_version.h"
+#include "option_table.h"
 #include "options.h"
 #include "order_check.h"
 #include "paragraphs.h"
@@ -104,11 +105,12 @@ bool separators(const options& o, unsigned code_page, std::optional<number_forma
     if (!o.decimal)
         return true;
     char decimal = 0, thousands = 0;
-    for (auto [name, value, byte] : {std::tuple{"--decimal", *o.decimal, &decimal},
-                                     std::tuple{"--thousands", *o.thousands, &thousands}}) {
+    for (auto [id, value, byte] : {std::tuple{option_id::decimal, *o.decimal, &decimal},
+                                   std::tuple{option_id::thousands, *o.thousands, &thousands}}) {
         if (!to_host_character(value, code_page, *byte)) {
-            error = std::string(name) + " " + value + " (" + code_point_name(to_utf16(value), 0) +
-                    ") does not fit the host's code page " + std::to_string(code_page);
+            error = std::string(option_name(id)) + " " + value + " (" +
+                    code_point_name(to_utf16(value), 0) + ") does not fit the host's code page " +
+                    std::to_string(code_page);
             return false;
         }
     }
@@ -127,8 +129,11 @@ struct run_setup {
 
 // The locale and the separators of the command line; false with a message when they are wrong.
 bool choose_locale(run_setup& run, std::string& error) {
-    return find_user_locale(run.o.locale, run.locale, error) &&
-           separators(run.o, run.locale.code_page, run.number_format, error);
+    if (!find_user_locale(run.o.locale, run.locale, error)) {
+        error = std::string(option_name(option_id::locale)) + " " + error;
+        return false;
+    }
+    return separators(run.o, run.locale.code_page, run.number_format, error);
 }
 
 // Loads the module into the host and gives it the run's locale, for the life of `locale`.
@@ -139,7 +144,7 @@ bool load_module(const run_setup& run, simulated_host& h, module_locale& locale,
     locale = module_locale(static_cast<HMODULE>(h.module_handle()), run.locale);
     if (locale.given())
         return true;
-    error = "--locale " + run.o.locale + ": " + run.o.module +
+    error = std::string(option_name(option_id::locale)) + " " + run.o.locale + ": " + run.o.module +
             " compares no text through the platform, so it cannot be given a locale";
     return false;
 }
@@ -197,8 +202,9 @@ bool choose_paragraphs(const options& o, const story& text, paragraph_range& out
     const auto [a, b] = *o.lines;
     const std::int64_t total = count_paragraphs(text, 0, length);
     if (b > total) {
-        error = "--lines " + std::to_string(a) + "-" + std::to_string(b) +
-                ": the file has fewer paragraphs (" + std::to_string(total) + ")";
+        error = std::string(option_name(option_id::lines)) + " " + std::to_string(a) + "-" +
+                std::to_string(b) + ": the file has fewer paragraphs (" + std::to_string(total) +
+                ")";
         return false;
     }
     out.from = after_breaks(text, 0, length, a - 1);
@@ -346,7 +352,9 @@ program_result run(const std::vector<std::string>& args, const program_io& io) {
     if (error == "help")
         return {0, "usage: " + program_name() + usage(), {}};
     if (!error.empty())
-        return fail(error + " (" + program_name() + " --help tells more)", exit_usage);
+        return fail(error + " (" + program_name() + " " + option_name(option_id::help) +
+                        " tells more)",
+                    exit_usage);
     if (o.version)
         return version_report(o.module);
     run_setup setup{o, io, {}, {}, o.check ? exit_check_trouble : exit_trouble};
