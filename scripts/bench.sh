@@ -18,7 +18,7 @@ set -euo pipefail
 source "$(dirname "$0")/common.sh"
 ORDALIS_EXTRA_PACKAGES="gnuplot-nox" ordalis_build --target ordalis_bench ordalis_file_bench \
     ordalis_frontend >/dev/null
-ordalis_wineserver
+ordalis_export_wine_prefix
 results=$build/bench-results
 mkdir -p "$results"
 rm -f "$results"/*.md "$results"/*.csv

@@ -13,5 +13,5 @@ if ! ordalis_built "$build/.ordalis-built-ordalis_frontend" "${needs[@]}" 2>/dev
     echo "run.sh: the build failed" >&2
     exit 1
 fi
-ordalis_wineserver
+ordalis_export_wine_prefix
 exec -a "${0##*/}" "$build/native/bin/ordalis-run" "$@"

@@ -4,6 +4,8 @@
 # with the names, permissions, links, streams, signals and limits that Linux users give it.
 # main_job_test.sh CASE, with ORDALIS_BUILD_DIR the build folder; every case works in a private
 # temporary folder of its own, removed at the end. Exit 77 means the case cannot be tried here.
+# A case is a branch "NAME)" of the case below, at the start of its line: tests/CMakeLists.txt
+# reads those lines and makes each the test MainJob.NAME.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")

@@ -1,6 +1,7 @@
 // Operations that an extension calls at fixed points with fixed arguments and whose results it
 // does not use. The simulator records them and answers 0; it follows the edit bracket that
-// xcr_op1(-1) opens and xcr_op1(0) closes, which a menu choice must leave closed.
+// xcr_op1(-1) opens and xcr_op1(0) closes, which a menu choice must leave closed. Where Ordalis
+// calls each is said once, beside the module's own declarations in host/host_services.h.
 #include "operations.h"
 #include "world.h"
 
