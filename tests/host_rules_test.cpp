@@ -98,4 +98,32 @@ TEST(HostRules, TheModuleKeepsThem) {
     EXPECT_EQ(session.box().text.text(), "a\rb\r");
 }
 
+// The edit bracket as the host follows it, called through the module's own table (XCR slot 1):
+// each sequence of arguments and what the host caught.
+TEST(HostRules, TheEditBracketOpensOnceAndClosesOnce) {
+    const struct {
+        std::vector<std::int32_t> calls;
+        std::vector<std::string> faults;
+    } cases[] = {
+        {{-1, 0}, {}},
+        {{-1, 0, -1, 0}, {}},
+        {{0}, {"xcr_op1(0): no edit bracket is open"}},
+        {{-1, -1, 0}, {"xcr_op1(-1): the edit bracket is open already"}},
+        {{5}, {"xcr_op1(5): the edit bracket takes -1 or 0"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.calls));
+        sim::simulated_host host;
+        test::load_product(host);
+        ASSERT_EQ(host.activate(), 0u);
+        const sim::served_table* xcr = host.table(sim::module_code("XCR"));
+        ASSERT_NE(xcr, nullptr);
+        using bracket_call = sim::word(HOST_API*)(std::int32_t);
+        const auto xcr_op1 = reinterpret_cast<bracket_call>(xcr->entries[1]);
+        for (const std::int32_t a : c.calls)
+            xcr_op1(a);
+        EXPECT_EQ(host.world.module_faults, c.faults);
+    }
+}
+
 } // namespace
