@@ -85,8 +85,9 @@ awk -v root="$root/" '
     /^[^ ]+:[0-9]+:[0-9]+: note: / { if (keep) { sub(root, "", $0); print } next }
     /^[0-9]+ (warnings?|errors?)( and [0-9]+ (warnings?|errors?))? generated\.$/ { keep = 0; next }
     /^(Suppressed|Use -header-filter|Error while processing|Found compiler error)/ { next }
-    # A command that run-clang-tidy ran (LLVM 19 puts "[N/M][SECONDS s] " before it).
-    /^(\[[0-9]+\/[0-9]+\](\[[0-9.]+s\])? )?[^ ]*clang-tidy[^ ]* / { keep = 0; analysed++; next }
+    /^Running clang-tidy for [0-9]+ files out of/ { keep = 0; next }
+    # A command that run-clang-tidy ran (LLVM 19 puts "[ N/M][SECONDS s] " before it).
+    /^(\[ *[0-9]+\/[0-9]+\](\[[0-9.]+s\])? )?[^ ]*clang-tidy[^ ]* / { keep = 0; analysed++; next }
     { if (keep) print }
     END {
         if (count) {

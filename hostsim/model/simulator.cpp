@@ -245,6 +245,7 @@ void host::move_table(std::uint32_t code) {
 
 std::vector<table_request> host::received_requests() const {
     std::vector<table_request> out;
+    out.reserve(tables_.size());
     for (const served_table& t : tables_)
         out.push_back(t.request);
     return out;

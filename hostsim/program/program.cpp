@@ -102,8 +102,8 @@ bool separators(const options& o, unsigned code_page, std::optional<number_forma
     if (!o.decimal)
         return true;
     char decimal = 0, thousands = 0;
-    for (auto [name, value, byte] : {std::tuple{"--decimal", *o.decimal, &decimal},
-                                     std::tuple{"--thousands", *o.thousands, &thousands}}) {
+    for (const auto& [name, value, byte] : {std::tuple{"--decimal", *o.decimal, &decimal},
+                                            std::tuple{"--thousands", *o.thousands, &thousands}}) {
         if (!to_host_character(value, code_page, *byte)) {
             error = std::string(name) + " " + value + " (" + code_point_name(to_utf16(value), 0) +
                     ") does not fit the host's code page " + std::to_string(code_page);
