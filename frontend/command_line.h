@@ -14,11 +14,14 @@ struct command_line {
     std::optional<std::string> output; // -o's value; "-" is standard output
     std::vector<std::string> passed;   // the simulator's options, in the user's order
     bool check = false;                // --check: trouble exits 2
-    bool help = false;                 // --help: no file is touched
+    bool help = false;                 // --help: usage() and nothing else
     bool version = false;              // --version: no file is touched
     bool requests = false;             // --requests: no input is read
     std::string error;                 // a wrong command line, as the simulator words it
 };
+
+// The front end's help: its own options and the simulator's that a user may give.
+std::string usage();
 
 command_line split_command_line(const std::vector<std::string>& args);
 

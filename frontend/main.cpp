@@ -68,8 +68,11 @@ int run(const front::command_line& c) {
     // --version: this program's line, then the simulator's and the module's.
     if (c.version && !output.write(front::program_name() + " " ORDALIS_VERSION_TEXT "\n"))
         return errno == EPIPE ? exit_closed_pipe : fail(output.write_error(errno), trouble);
+    if (c.help && !output.write(front::usage()))
+        return errno == EPIPE ? exit_closed_pipe : fail(output.write_error(errno), trouble);
     const front::run_outcome r =
-        front::run_simulator(simulator_arguments(c), reads ? input.fd() : -1, output);
+        c.help ? front::run_outcome{front::run_outcome::finished}
+               : front::run_simulator(simulator_arguments(c), reads ? input.fd() : -1, output);
     switch (r.what) {
     case front::run_outcome::stopped:
         return stopped();

@@ -785,6 +785,18 @@ TABLE
         grep -q "only one input file" err.txt && fail "$option: its value was read as a file"
     done <with-value.txt
     rm -f value.txt
+    # The help shows the front end's options with its defaults, not the ones it gives the
+    # simulator itself, nor the simulator's defaults.
+    grep -q -- '^  -o FILE ' help.txt || fail "the help does not show -o"
+    for hidden in --input-name --program-name --progress 'beside hostsim'; do
+        grep -q -- "$hidden" help.txt && fail "the help shows $hidden"
+    done
+    # A short option's value follows its letter at once, '=' included, as sort -o=out takes it;
+    # a long option's follows '='.
+    "$run" -o=out four.txt 2>err.txt
+    expect_status "-o=out" $? 0
+    expect_text "-o=out" ./=out $'a\nb\nc\nd'
+    [ -e out ] && fail "-o=out wrote to out"
     expect_no_temporary "$work"
     ;;
 Names)

@@ -1,5 +1,6 @@
 // Operations that an extension calls at fixed points with fixed arguments and whose results it
-// does not use. The simulator records them and answers 0.
+// does not use. The simulator records them and answers 0. Where Ordalis calls each is said once,
+// beside the module's own declarations in host/host_services.h.
 #include "operations.h"
 
 namespace sim {
