@@ -40,10 +40,12 @@ enum class option_reader {
 };
 
 struct option_entry {
-    option_id id;
-    const char* name;
-    const char* value; // its value's name in the usage text; nullptr: the option takes none
-    const char* help;  // lines after the first start with '\n'; nullptr: not in the usage text
+    option_id id{};
+    const char* name = nullptr;
+    // Its value's name in the usage text; nullptr: the option takes none.
+    const char* value = nullptr;
+    // Lines after the first start with '\n'; nullptr: not in the usage text.
+    const char* help = nullptr;
     option_reader reader = option_reader::simulator;
     const char* front_end_help = nullptr; // the front end's help where its default differs
 };
