@@ -32,7 +32,7 @@ TEST(CommandLine, Split) {
         {{"--lines=2-3", "in.txt"}, "in.txt", std::nullopt, {"--lines=2-3"}, false},
         // A missing value is the simulator's to refuse.
         {{"in.txt", "--lines"}, "in.txt", std::nullopt, {"--lines"}, false},
-        {{"in.txt", "-o"}, "in.txt", std::nullopt, {"-o"}, false},
+        {{"in.txt", "-o"}, "in.txt", std::nullopt, {}, true}, // the front end's own option
         {{"--", "-dash"}, "-dash", std::nullopt, {}, false},
         {{"-"}, "-", std::nullopt, {}, false},
         {{"--frobnicate", "in.txt"}, "in.txt", std::nullopt, {"--frobnicate"}, false},
