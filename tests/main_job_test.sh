@@ -553,6 +553,20 @@ InPlace)
     expect_status "no name left" $? 0
     expect_text "no name left" /dev/fd/3 "$sorted"
     exec 3>&-
+    # A file whose folder now shows another file by its name (a mount over the folder): the
+    # kernel's name for it leads elsewhere, so it is written in place, and the other file stays.
+    mkdir covered
+    printf 'b\na\n' >covered/t.txt
+    exec 3<>covered/t.txt
+    mount -t tmpfs tmpfs covered
+    echo other >covered/t.txt
+    "$run" in.txt -o /dev/fd/3 2>err.txt
+    expect_status "covered folder" $? 0
+    expect_text "covered folder" covered/t.txt other
+    umount covered
+    exec 3>&-
+    expect_text "covered folder" covered/t.txt "$sorted"
+    expect_no_temporary "$work/covered"
     # A second name made while the run goes on (its input is a FIFO that this test holds): the
     # new file could no longer carry it, so the result goes into the file itself after all.
     mkfifo fifo
