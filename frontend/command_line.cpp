@@ -53,6 +53,10 @@ std::string printable_name(const std::string& name) {
     return out;
 }
 
+std::string more_help() {
+    return " (" + program_name() + " " + sim::option_name(sim::option_id::help) + " tells more)";
+}
+
 std::string usage() {
     return "usage: " + program_name() +
            " [options] [FILE]\n"
@@ -61,6 +65,19 @@ std::string usage() {
            "Ordalis.xnt in the host simulator under Wine and writes the result to standard "
            "output.\n" +
            sim::option_help(true) + sim::option_value_forms;
+}
+
+std::vector<std::string> simulator_arguments(const command_line& c, bool progress) {
+    const auto name = [](sim::option_id id) { return std::string(sim::option_name(id)); };
+    std::vector<std::string> args = {name(sim::option_id::module), ORDALIS_MODULE,
+                                     name(sim::option_id::program_name),
+                                     printable_name(program_name())};
+    if (c.input != "-")
+        args.insert(args.end(), {name(sim::option_id::input_name), printable_name(c.input)});
+    if (progress)
+        args.push_back(name(sim::option_id::progress));
+    args.insert(args.end(), c.passed.begin(), c.passed.end());
+    return args;
 }
 
 command_line split_command_line(const std::vector<std::string>& args) {
@@ -85,6 +102,11 @@ command_line split_command_line(const std::vector<std::string>& args) {
         // out or given to an option that takes none.
         const bool refused = o.entry == nullptr || (o.has_joined && !takes_value) ||
                              (takes_value && !o.has_joined && i + 1 == args.size());
+        if (refused && o.entry != nullptr && o.entry->reader == sim::option_reader::front_end) {
+            if (c.error.empty())
+                c.error = "option " + std::string(o.name) + " needs a value";
+            continue;
+        }
         if (refused) {
             c.passed.push_back(a);
             continue;
@@ -117,6 +139,9 @@ command_line split_command_line(const std::vector<std::string>& args) {
         if (takes_value && !o.has_joined)
             c.passed.push_back(value);
     }
+    if (c.check && c.output && c.error.empty())
+        c.error = std::string(sim::option_name(sim::option_id::check)) +
+                  " writes no text: leave out " + sim::option_name(sim::option_id::output);
     return c;
 }
 

@@ -25,6 +25,15 @@ std::string usage();
 
 command_line split_command_line(const std::vector<std::string>& args);
 
+// The simulator's command line: the options the front end gives it (the module, the program's
+// name, the input's name, the progress line when `progress`) first, so that the user's, after
+// them, take precedence where both are given, and a value that the user left out is missed, not
+// taken from ours.
+std::vector<std::string> simulator_arguments(const command_line& c, bool progress);
+
+// "(NAME --help tells more)", after a wrong command line's message.
+std::string more_help();
+
 // A name as messages show it: bytes that are not UTF-8 as \xNN, since the simulator's command
 // line is read as Unicode.
 std::string printable_name(const std::string& name);

@@ -42,10 +42,8 @@ enum class option_reader {
 struct option_entry {
     option_id id{};
     const char* name = nullptr;
-    // Its value's name in the usage text; nullptr: the option takes none.
-    const char* value = nullptr;
-    // Lines after the first start with '\n'; nullptr: not in the usage text.
-    const char* help = nullptr;
+    const char* value = nullptr; // its value's name in the usage text; nullptr: it takes none
+    const char* help = nullptr;  // lines after the first start with '\n'; nullptr: not shown
     option_reader reader = option_reader::simulator;
     const char* front_end_help = nullptr; // the front end's help where its default differs
 };
@@ -71,7 +69,7 @@ inline constexpr option_entry option_table[] = {
      "write the result to FILE instead (- for standard output); FILE is\n"
      "replaced only once the whole result is written; -oFILE is -o FILE\n"
      "(so -o=out writes to =out, as sort does)",
-     option_reader::both},
+     option_reader::front_end},
     {option_id::check, "--check", nullptr,
      "only report whether the text is already in the module's order:\n"
      "exit 1 and name the first line out of order when it is not"},
@@ -103,6 +101,14 @@ constexpr const option_entry* find_option(std::string_view name) {
         if (name == o.name)
             return &o;
     return nullptr;
+}
+
+// An option's name, by its identifier: the first entry's that has it.
+constexpr const char* option_name(option_id id) {
+    for (const option_entry& o : option_table)
+        if (o.id == id)
+            return o.name;
+    return "";
 }
 
 // An argument read as an option: its entry (nullptr for none) and the value joined to it. A long

@@ -79,11 +79,7 @@ std::string take_option(option_id id, const std::string& name, const std::string
     case option_id::locale:
         o.locale = value;
         break;
-    case option_id::output:
-        if (o.has_output)
-            return "multiple output files specified";
-        o.output = value;
-        o.has_output = true;
+    case option_id::output: // the front end's alone: refused before it gets here
         break;
     case option_id::check:
         o.check = true;
@@ -151,11 +147,12 @@ std::string parse_options(const std::vector<std::string>& args, options& o) {
     if (o.input.empty())
         o.input = "-";
     if (o.decimal.has_value() != o.thousands.has_value())
-        return "give both --decimal and --thousands, or neither";
+        return std::string("give both ") + option_name(option_id::decimal) + " and " +
+               option_name(option_id::thousands) + ", or neither";
     if (o.decimal && *o.decimal == *o.thousands)
-        return "--decimal and --thousands must differ: the host's numbers would read ambiguously";
-    if (o.check && !o.output.empty())
-        return "--check writes no text: leave out -o";
+        return std::string(option_name(option_id::decimal)) + " and " +
+               option_name(option_id::thousands) +
+               " must differ: the host's numbers would read ambiguously";
     return {};
 }
 
