@@ -17,10 +17,12 @@ preset=coverage
 build=$root/build/coverage
 cd "$root"
 
-# The trees measured, a tree a line: its name, then its source folders. For a tree NAME,
+# The trees measured, a tree a row: its name, then its source folders. For a tree NAME,
 # NAME_objects lists the folders of its objects under the build folder, and NAME_gcov names the
 # gcov that reads their counters.
-trees="module $(ordalis_module_folders | tr '\n' ' ')"
+trees=(
+    "module $(ordalis_module_folders | tr '\n' ' ')"
+)
 # The module's objects only: its library, and the DLL's own, wherever they are compiled.
 module_objects() {
     echo "$build/CMakeFiles/ordalis_module.dir"
@@ -43,10 +45,11 @@ compiler_gcov() {
 
 # The source folders of every tree, one a line.
 all_folders() {
-    local name folders
-    while read -r name folders; do
-        [ -z "$name" ] || printf '%s\n' $folders
-    done <<<"$trees"
+    local tree name folders
+    for tree in "${trees[@]}"; do
+        read -r name folders <<<"$tree"
+        printf '%s\n' $folders
+    done
 }
 
 # file:line: why for each opening exclusion marker in the trees' folders, and file:line: no
@@ -70,9 +73,9 @@ exclusions() {
 report() {
     local out=$build/coverage-report
     mkdir -p "$out"
-    local name folders folder source objects filters gcov tracefiles=() added=() unbuilt=()
-    while read -r -u 3 name folders; do
-        [ -n "$name" ] || continue
+    local tree name folders folder source objects filters gcov tracefiles=() added=() unbuilt=()
+    for tree in "${trees[@]}"; do
+        read -r name folders <<<"$tree"
         filters=()
         for folder in $folders; do filters+=(--filter "$root/$folder/"); done
         mapfile -t objects < <("${name}_objects")
@@ -87,7 +90,7 @@ report() {
                     unbuilt+=("$source: no object of the $name compiles it")
             done
         done
-    done 3<<<"$trees"
+    done
 
     gcovr "${added[@]}" --txt | sed -n '/^File/,$p'
     gcovr "${added[@]}" --txt --branches | sed -n '/^File/,$p'
