@@ -119,19 +119,32 @@ bool output_file::find_folder(int found, const struct stat& st) {
 
 // An existing regular target, opened to be written into, so that one that cannot be fails before
 // the run; read too where allowed, which a file system without its own space reservation needs.
-// Root may write any file, but one that nobody may write is refused to root too, as a tool that
-// replaces files by name does for a read-only target.
-bool output_file::open_target(int found, const struct stat& st, std::string& error) {
+// It is opened by its name again as `sort -o` opens it, with O_CREAT, so that the kernel's
+// protection of files in sticky folders (fs.protected_regular) applies too; the file must be the
+// one found. Root may write any file, but one that nobody may write is refused to root too, as a
+// tool that replaces files by name does for a read-only target.
+bool output_file::open_target(const struct stat& st, std::string& error) {
     if (::geteuid() == 0 && (st.st_mode & 0222) == 0) {
         error = cannot("write", name_, EACCES);
         return false;
     }
-    target_.reset(reopen(found, O_RDWR));
-    if (!target_ && errno == EACCES)
-        target_.reset(reopen(found, O_WRONLY)); // GCOVR_EXCL_LINE not reached: root reads all
-    if (!target_) {
+    constexpr int flags = O_CREAT | O_CLOEXEC | O_NOCTTY;
+    target_.reset(::open(name_.c_str(), O_RDWR | flags, 0666));
+    if (!target_ && errno == EACCES) {
+        // GCOVR_EXCL_START not reached: root reads all; the runs of other users go uncounted
+        target_.reset(::open(name_.c_str(), O_WRONLY | flags, 0666));
+        // GCOVR_EXCL_STOP
+    }
+    struct stat now {};
+    if (!target_ || ::fstat(target_.get(), &now) != 0) {
         error = cannot("write", name_, errno);
         return false;
+    }
+    if (now.st_dev != st.st_dev || now.st_ino != st.st_ino) {
+        // GCOVR_EXCL_START not reached: a name that another file took between two opens
+        error = "cannot write " + name_ + ": it was replaced while it was opened";
+        return false;
+        // GCOVR_EXCL_STOP
     }
     return true;
 }
@@ -195,7 +208,7 @@ bool output_file::open(const std::string& name, std::string& error) {
     case output_way::in_place:
         break;
     }
-    if (found && !open_target(found.get(), st, error))
+    if (found && !open_target(st, error))
         return false;
     if (way_ == output_way::replace) {
         // A new target gets what any new file gets (0666 less the umask); a replaced one gets

@@ -1,6 +1,6 @@
 // Where the result goes: standard output, or a file replaced the way `sort -o` users expect
 // without its risk. The kernel resolves the name, links included, with every protection it
-// applies (protected_symlinks, nosymfollow, the permissions of the folders on the way); the file
+// applies (protected_symlinks, protected_regular, nosymfollow, the folders' permissions); the file
 // that a link leads to is replaced and the link stays. The folder for a new file is the one that
 // the kernel names for the opened file, used only once it is seen to hold that very file (device
 // and inode); otherwise the file is written in place. output_way.h says which way a target takes.
@@ -39,7 +39,7 @@ public:
 private:
     bool open_named_folder(std::string& error);
     bool find_folder(int found, const struct stat& st);
-    bool open_target(int found, const struct stat& st, std::string& error);
+    bool open_target(const struct stat& st, std::string& error);
     bool lock_target(std::string& error);
     bool write_in_place(int from, std::string& error);
     bool replace_by_rename(std::string& error);

@@ -260,7 +260,8 @@ KernelLinks)
     # a link is refused for writing as it is for reading, and the file it names (someone else's,
     # with a second hard link) stays as it was; the same links elsewhere are followed. With
     # fs.protected_symlinks on, a link that another user planted in a sticky folder open to all
-    # is refused to root.
+    # is refused to root, and so is a planted file with fs.protected_regular (both are the
+    # machine's settings, which a case does not change: each part runs where its setting is on).
     [ "$(id -u)" = 0 ] || { echo "mounts need root" >&2; exit 77; }
     cd "$work" || exit 1
     mkdir real links
@@ -301,6 +302,20 @@ KernelLinks)
         expect_no_temporary "$work/shared"
     else
         echo "fs.protected_symlinks is off here: a planted link is not tried" >&2
+    fi
+    # With fs.protected_regular on, another user's file in a sticky folder open to all, whose
+    # owner is not the folder's, is refused to root as sort -o's open is.
+    if [ "$(cat /proc/sys/fs/protected_regular)" -ge 1 ]; then
+        mkdir -p shared && chmod 1777 shared
+        printf 'b\na\n' >shared/theirs.txt
+        chown 12345:12345 shared/theirs.txt
+        "$run" in.txt -o shared/theirs.txt 2>err.txt
+        expect_status "planted file" $? 1
+        expect_text "planted file" err.txt "ordalis-run: cannot write shared/theirs.txt: Permission denied"
+        expect_text "planted file" shared/theirs.txt $'b\na'
+        expect_no_temporary "$work/shared"
+    else
+        echo "fs.protected_regular is off here: a planted file is not tried" >&2
     fi
     expect_no_temporary "$work/real"
     expect_no_temporary "$work/links"
