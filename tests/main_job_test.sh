@@ -322,15 +322,18 @@ KernelLinks)
     ;;
 OneWriter)
     # A file written in place (it has a second hard link) waits for a writer that holds its lock
-    # (here this shell, through flock on a descriptor of its own): the run's request shows in
-    # /proc/locks as blocked, the file is untouched meanwhile, and once the lock is let go the
-    # file is the whole result, the same file with both names. A stop signal ends the wait, and
-    # the file stays as it was.
+    # (flock, which holds it while cat reads a FIFO that this shell keeps open): the run's request
+    # shows in /proc/locks as blocked, the file is untouched meanwhile, and once the lock is let go
+    # the file is the whole result, the same file with both names. A stop signal ends the wait,
+    # and the file stays as it was. The holder is a process that lives while it holds the lock: in
+    # a PID namespace, /proc/locks leaves out a lock whose process has ended, and the requests
+    # blocked on it with it.
     command -v flock >/dev/null || { echo "flock is not installed" >&2; exit 77; }
     cd "$work" || exit 1
     for n in $(seq 20000); do echo "old line $n"; done >target.txt
     cp target.txt old.txt
     ln target.txt link.txt
+    mkfifo hold
     inode=$(stat -c %i target.txt)
     waiting() { # the run's request for the lock of target.txt, blocked
         awk -v pid="${pid:-0}" -v inode=":$inode" '$2 == "->" && $6 == pid &&
@@ -338,19 +341,21 @@ OneWriter)
             END { exit !found }' /proc/locks
     }
     for round in release TERM; do
-        exec 5<target.txt
-        flock --exclusive 5
-        "$run" "$examples/prices.txt" -o target.txt 2>err.txt 5<&- & # the lock is this shell's
+        flock --exclusive target.txt cat hold >/dev/null &
+        holder=$!
+        exec 5>hold # returns once cat reads the FIFO, so once flock holds the lock
+        "$run" "$examples/prices.txt" -o target.txt 2>err.txt 5>&- &
         pid=$!
         wait_until "$round: the run does not wait for the lock" waiting
         expect_file "$round: while waiting" target.txt old.txt
         case $round in
-        release) exec 5<&- ;;
+        release) exec 5>&- ;;
         TERM) kill -TERM $pid ;;
         esac
         wait $pid
         status=$?
-        exec 5<&-
+        exec 5>&-
+        wait $holder
         [ -s err.txt ] && fail "$round: $(cat err.txt)"
         case $round in
         release)
@@ -365,6 +370,7 @@ OneWriter)
         [ "$(stat -c '%i %h' target.txt)" = "$inode 2" ] || fail "$round: $(stat -c '%i %h' target.txt)"
         cp old.txt target.txt
     done
+    rm hold
     expect_no_temporary "$work"
     ;;
 ExactNames)
