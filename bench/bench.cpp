@@ -146,11 +146,12 @@ long setting(const char* name, long fallback) {
 // Every case's figures, worked out once for the columns and the goals.
 struct figures {
     const bench::case_result& r;
-    spread first, now, ordering, moves, host, command, moves_share, bookkeeping_share;
+    spread first, baseline, now, ordering, moves, host, command, moves_share, bookkeeping_share;
     double floor; // the platform's keys and the bare comparisons, milliseconds
 
     explicit figures(const bench::case_result& result)
         : r(result), first(spread_of(r.first, &bench::module_round::module)),
+          baseline(spread_of(r.baseline, &bench::module_round::module)),
           now(spread_of(r.now, &bench::module_round::module)),
           ordering(spread_of(r.now, &bench::module_round::ordering)),
           moves(spread_of(r.now, &bench::module_round::moves)),
@@ -195,6 +196,9 @@ const column columns[] = {
      [](const figures& f) { return std::to_string(f.r.paragraphs); }},
     {"first method: module ms", times, "---:", [](const figures& f) { return shown(f.first); },
      "first_module_ms", [](const figures& f) { return fixed(f.first.median, 3); }},
+    {"d8dc593: module ms", times | floors, "---:",
+     [](const figures& f) { return shown(f.baseline); }, "baseline_module_ms",
+     [](const figures& f) { return fixed(f.baseline.median, 3); }},
     {"now: module ms", times | floors, "---:", [](const figures& f) { return shown(f.now); },
      "module_ms", [](const figures& f) { return fixed(f.now.median, 3); }},
     {nullptr, 0, nullptr, nullptr, "module_ms_low",
@@ -204,6 +208,9 @@ const column columns[] = {
     {"speed-up", times, "---:",
      [](const figures& f) { return fixed(figures::ratio(f.first.median, f.now.median), 1) + "×"; },
      nullptr, nullptr},
+    {"now / d8dc593", times | floors, "---:",
+     [](const figures& f) { return fixed(figures::ratio(f.now.median, f.baseline.median), 2) + "×"; },
+     "baseline_share", [](const figures& f) { return fixed(figures::ratio(f.now.median, f.baseline.median), 4); }},
     {"now: ordering ms", times | floors, "---:", [](const figures& f) { return shown(f.ordering); },
      "ordering_ms", [](const figures& f) { return fixed(f.ordering.median, 3); }},
     {"now: moves ms", times, "---:", [](const figures& f) { return shown(f.moves); }, "moves_ms",
@@ -404,7 +411,8 @@ std::string goals(const std::vector<figures>& all, std::string& missed) {
     return md;
 }
 
-std::vector<bench::case_result> run_cases(const std::string& module_folder, int rounds,
+std::vector<bench::case_result> run_cases(const std::string& module_folder,
+                                          const std::string& baseline_folder, int rounds,
                                           const char* only) {
     std::vector<bench::case_result> results;
     for (const bench::bench_case& c : cases()) {
@@ -414,7 +422,7 @@ std::vector<bench::case_result> run_cases(const std::string& module_folder, int 
             continue;
         std::fprintf(stderr, "bench: %s, %zu paragraphs%s\n", c.shape.c_str(), c.lines.size(),
                      c.skip ? ", skip codes" : "");
-        results.push_back(bench::run_case(module_folder, c, rounds_of(c, rounds)));
+        results.push_back(bench::run_case(module_folder, baseline_folder, c, rounds_of(c, rounds)));
     }
     return results;
 }
@@ -449,8 +457,10 @@ std::string report(const std::vector<figures>& all, int rounds, std::string& mis
 int main(int argc, char** argv) {
     const std::string out_dir = argc > 1 ? std::string(argv[1]) + "/" : "";
     const int rounds = static_cast<int>(std::max(1L, setting("ORDALIS_BENCH_ROUNDS", 5)));
+    const char* baseline = std::getenv("ORDALIS_BENCH_BASELINE");
     const std::vector<bench::case_result> results =
-        run_cases(sim::beside_program(""), rounds, std::getenv("ORDALIS_BENCH_ONLY"));
+        run_cases(sim::beside_program(""), baseline ? std::string(baseline) + "/" : "", rounds,
+                  std::getenv("ORDALIS_BENCH_ONLY"));
     const std::vector<figures> all(results.begin(), results.end());
     std::string missed;
     const std::string md = report(all, rounds, missed);

@@ -484,7 +484,8 @@ std::vector<std::string> sorted_by_first_method(const std::vector<std::string>& 
     return out;
 }
 
-case_result run_case(const std::string& module_folder, const bench_case& c, int rounds) {
+case_result run_case(const std::string& module_folder, const std::string& baseline_folder,
+                     const bench_case& c, int rounds) {
     case_result out;
     out.shape = c.shape;
     out.skip = c.skip;
@@ -501,8 +502,20 @@ case_result run_case(const std::string& module_folder, const bench_case& c, int 
                                         run + ", first method", out, first, first_heap_peak));
         if (first_heap_peak != 0)
             out.mismatches.push_back(run + ": the first method took memory of its own");
+        if (!baseline_folder.empty()) {
+            locale_calls before{};
+            std::int64_t baseline_heap_peak = 0;
+            out.baseline.push_back(time_module(baseline_folder, "Ordalis", c, s, e,
+                                               run + std::string(", ") + baseline_commit, out,
+                                               before, baseline_heap_peak));
+            out.baseline_sort_key_calls = before.sort_key;
+        }
         out.now.push_back(
             time_module(module_folder, "Ordalis", c, s, e, run, out, now, out.heap_peak));
+        if (!baseline_folder.empty() && now.sort_key != out.baseline_sort_key_calls)
+            out.mismatches.push_back(run + ": LCMapStringA called " + std::to_string(now.sort_key) +
+                                     " times, " + std::to_string(out.baseline_sort_key_calls) +
+                                     " at " + baseline_commit);
         out.now.back().bookkeeping = bookkeeping_ms(s.text, e);
         if (c.skip) {
             out.first_ordering_alone.push_back(ordering_alone_ms(s, skipped, false));

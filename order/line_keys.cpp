@@ -88,13 +88,28 @@ line_keys::line_keys(const unsigned char* text, const line_table& table,
                                       : disagreeing_bytes::none;
     if (!index_.reserve(table.lines * static_cast<std::int64_t>(sizeof(line_entry))))
         return;
-    auto* entries = reinterpret_cast<line_entry*>(index_.data());
     for (std::int32_t line = 0; line < table.lines; ++line)
-        entries[line] = {unbuilt, not_started, none, none};
+        entries()[line] = {unbuilt, not_started, none, none};
+    prefixes_on_ =
+        prefixes_.reserve(table.lines * static_cast<std::int64_t>(sizeof(packed_prefix)));
+    for (std::int32_t line = 0; prefixes_on_ && line < table.lines; ++line)
+        prefixes()[line] = packed_prefix{};
 }
 
 bool line_keys::belongs_after(std::int32_t a, std::int32_t skip_a, std::int32_t b,
                               std::int32_t skip_b) {
+    // Prefixes begun for these skips tell most comparisons without the keys.
+    if (prefixes_on_) {
+        const packed_prefix& x = prefixes()[a];
+        const packed_prefix& y = prefixes()[b];
+        if (x.made_for(skip_a) && y.made_for(skip_b)) {
+            ++pass_comparisons_;
+            if (const int r = prefix_order(x, y); r != 0) {
+                ++pass_told_;
+                return r > 0;
+            }
+        }
+    }
     const unsigned char* line_a = text_ + table_.line_starts[a] + skip_a;
     const unsigned char* line_b = text_ + table_.line_starts[b] + skip_b;
     const std::int32_t length_a = table_.length_of(a) - skip_a;
@@ -126,10 +141,16 @@ bool line_keys::belongs_after(std::int32_t a, std::int32_t skip_a, std::int32_t 
     }
 }
 
+void line_keys::end_pass() {
+    if (4 * static_cast<std::int64_t>(pass_told_) < pass_comparisons_)
+        prefixes_on_ = false;
+    pass_comparisons_ = pass_told_ = 0;
+}
+
 line_keys::line_entry* line_keys::entry_of(std::int32_t line, std::int32_t skip) {
     if (!index_.data())
         return nullptr;
-    line_entry& e = reinterpret_cast<line_entry*>(index_.data())[line];
+    line_entry& e = entries()[line];
     if (e.skip == unbuilt) {
         e.skip = skip;
         // compare_lines stops where either line ends, so an empty line has an empty key.
@@ -154,17 +175,19 @@ std::int32_t line_keys::following(line_entry& e, std::int32_t node, const unsign
 // turn, as compare_lines meets them.
 std::int32_t line_keys::next_segment(line_entry& e, const unsigned char* line,
                                      std::int32_t length) {
-    std::int32_t end = 0, run = none;
+    std::int32_t end = 0;
+    run_kind kind = text_run;
     if (e.scanned == not_started) {
         end = text_run_end(line, length, 0);
-        run = run_of(line, end, rules_.skip_mode ? leading_text_run : text_run);
+        kind = rules_.skip_mode ? leading_text_run : text_run;
     } else if (is_digit(line[e.scanned])) {
         end = scan_number(line, length, e.scanned, rules_).end;
-        run = run_of(line + e.scanned, end - e.scanned, number_run);
+        kind = number_run;
     } else {
         end = text_run_end(line, length, e.scanned);
-        run = run_of(line + e.scanned, end - e.scanned, text_run);
     }
+    const std::int32_t from = e.scanned == not_started ? 0 : e.scanned;
+    const std::int32_t run = run_of(line + from, end - from, kind);
     if (run == none || runs()[run].size == no_key ||
         !nodes_.grow((node_count_ + 1) * static_cast<std::int64_t>(sizeof(segment_node)),
                      first_nodes * static_cast<std::int64_t>(sizeof(segment_node)))) {
@@ -179,7 +202,20 @@ std::int32_t line_keys::next_segment(line_entry& e, const unsigned char* line,
         nodes()[e.last].next = node;
     e.last = node;
     e.scanned = end;
+    if (prefixes_on_) {
+        static constexpr packed_prefix::segment segment_of[] = {
+            packed_prefix::text_key, packed_prefix::leading_key, packed_prefix::number_key};
+        const run_entry& r = runs()[run];
+        packed_prefix& p = prefixes()[line_of(e)];
+        if (e.first == node && e.skip <= packed_prefix::largest_skip)
+            p.skip_after = static_cast<std::uint16_t>(e.skip + 1);
+        p.add(keys_.data() + r.key, r.size, segment_of[kind]);
+    }
     return node;
+}
+
+std::int32_t line_keys::line_of(const line_entry& e) const {
+    return static_cast<std::int32_t>(&e - entries());
 }
 
 // The run's entry, made with its key the first time these bytes of this kind are met; none when

@@ -10,6 +10,11 @@
 // compare as one without reading their keys. Where a segment cannot be made (the locale refuses
 // it, gives a malformed key or may order the run otherwise than CompareStringA, or the heap
 // refuses memory), every comparison that reaches it is made with compare_lines.
+//
+// Beside each line's key lies its packed prefix (order/packed_prefix.h), made from the segments as
+// they are built: a comparison looks at the two prefixes first and reads the keys only where they
+// do not tell. Where they tell less than a quarter of a pass's comparisons of lines whose keys
+// are begun, the passes after it compare the keys alone.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +23,7 @@
 #include "order/line_scan.h"
 #include "order/line_table.h"
 #include "order/module_heap.h"
+#include "order/packed_prefix.h"
 
 namespace ordalis {
 
@@ -29,6 +35,9 @@ public:
     // compare_lines' answer under the rules for line a less its first skip_a characters against
     // line b less its first skip_b.
     bool belongs_after(std::int32_t a, std::int32_t skip_a, std::int32_t b, std::int32_t skip_b);
+
+    // Called after each pass of the sort: whether the prefixes are looked at in the next passes.
+    void end_pass();
 
     // The kinds of run that are keyed apart, and the hash the table of runs is kept by, which
     // takes the kind in as one more byte: runs of other bytes or another kind collide no more
@@ -63,6 +72,7 @@ private:
     static constexpr std::int32_t not_started = -1, refused = -2;
 
     line_entry* entry_of(std::int32_t line, std::int32_t skip);
+    std::int32_t line_of(const line_entry& e) const;
     std::int32_t following(line_entry& e, std::int32_t node, const unsigned char* line,
                            std::int32_t length);
     std::int32_t next_segment(line_entry& e, const unsigned char* line, std::int32_t length);
@@ -76,13 +86,18 @@ private:
     segment_node* nodes() const { return reinterpret_cast<segment_node*>(nodes_.data()); }
     run_entry* runs() const { return reinterpret_cast<run_entry*>(runs_.data()); }
     std::int32_t* slots() const { return reinterpret_cast<std::int32_t*>(slots_.data()); }
+    line_entry* entries() const { return reinterpret_cast<line_entry*>(index_.data()); }
+    packed_prefix* prefixes() const { return reinterpret_cast<packed_prefix*>(prefixes_.data()); }
 
     const unsigned char* text_;
     const line_table& table_;
     const comparison_rules rules_;
     disagreeing_bytes disagreeing_;
-    heap_buffer index_, nodes_, runs_, slots_, keys_;
+    heap_buffer index_, prefixes_, nodes_, runs_, slots_, keys_;
     std::int32_t node_count_ = 0, run_count_ = 0, slot_count_ = 0, used_ = 0;
+    // Whether comparisons look at the prefixes, and this pass's comparisons and those they told.
+    bool prefixes_on_ = false;
+    std::int32_t pass_comparisons_ = 0, pass_told_ = 0;
 };
 
 } // namespace ordalis
