@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "order/byte_words.h"
 #include "order/line_compare.h"
 #include "order/line_scan.h"
 
@@ -98,18 +99,37 @@ line_keys::line_keys(const unsigned char* text, const line_table& table,
 
 bool line_keys::belongs_after(std::int32_t a, std::int32_t skip_a, std::int32_t b,
                               std::int32_t skip_b) {
-    // Prefixes begun for these skips tell most comparisons without the keys.
-    if (prefixes_on_) {
-        const packed_prefix& x = prefixes()[a];
-        const packed_prefix& y = prefixes()[b];
-        if (x.made_for(skip_a) && y.made_for(skip_b)) {
-            ++pass_comparisons_;
-            if (const int r = prefix_order(x, y); r != 0) {
-                ++pass_told_;
-                return r > 0;
-            }
-        }
+    if (!prefixes_on_)
+        return keys_after(a, skip_a, b, skip_b);
+    const packed_prefix& x = prefixes()[a];
+    const packed_prefix& y = prefixes()[b];
+    if (x.made_for(skip_a) && y.made_for(skip_b)) {
+        const int r = prefix_order(x, y);
+        tally(r != 0);
+        return r != 0 ? r > 0 : keys_after(a, skip_a, b, skip_b);
     }
+    // A line met for the first time: the comparison makes its prefix, and whether the prefixes
+    // would have told it counts as though they had been looked at.
+    const bool after = keys_after(a, skip_a, b, skip_b);
+    if (x.made_for(skip_a) && y.made_for(skip_b))
+        tally(prefix_order(x, y) != 0);
+    return after;
+}
+
+void line_keys::tally(bool told) {
+    ++pass_comparisons_;
+    pass_told_ += told ? 1 : 0;
+    if (pass_comparisons_ % check_interval == 0)
+        check_prefixes();
+}
+
+void line_keys::check_prefixes() {
+    if (4 * static_cast<std::int64_t>(pass_told_) < pass_comparisons_)
+        prefixes_on_ = false;
+}
+
+bool line_keys::keys_after(std::int32_t a, std::int32_t skip_a, std::int32_t b,
+                           std::int32_t skip_b) {
     const unsigned char* line_a = text_ + table_.line_starts[a] + skip_a;
     const unsigned char* line_b = text_ + table_.line_starts[b] + skip_b;
     const std::int32_t length_a = table_.length_of(a) - skip_a;
@@ -142,8 +162,7 @@ bool line_keys::belongs_after(std::int32_t a, std::int32_t skip_a, std::int32_t 
 }
 
 void line_keys::end_pass() {
-    if (4 * static_cast<std::int64_t>(pass_told_) < pass_comparisons_)
-        prefixes_on_ = false;
+    check_prefixes();
     pass_comparisons_ = pass_told_ = 0;
 }
 
@@ -202,16 +221,36 @@ std::int32_t line_keys::next_segment(line_entry& e, const unsigned char* line,
         nodes()[e.last].next = node;
     e.last = node;
     e.scanned = end;
-    if (prefixes_on_) {
-        static constexpr packed_prefix::segment segment_of[] = {
-            packed_prefix::text_key, packed_prefix::leading_key, packed_prefix::number_key};
-        const run_entry& r = runs()[run];
-        packed_prefix& p = prefixes()[line_of(e)];
-        if (e.first == node && e.skip <= packed_prefix::largest_skip)
-            p.skip_after = static_cast<std::uint16_t>(e.skip + 1);
-        p.add(keys_.data() + r.key, r.size, segment_of[kind]);
-    }
+    if (prefixes_on_)
+        prefix_takes(e, node, run);
     return node;
+}
+
+// A line's prefix takes each segment as it is built, while its key bytes are at hand; lines that
+// begin with the same run take the same first prefix, packed once.
+void line_keys::prefix_takes(const line_entry& e, std::int32_t node, std::int32_t run) {
+    packed_prefix& p = prefixes()[line_of(e)];
+    if (e.first != node) {
+        add_to_prefix(p, run);
+        return;
+    }
+    if (e.skip > packed_prefix::largest_skip)
+        return;
+    recent_first_run& recent = recent_first_runs_[run % recent_first_run_count];
+    if (recent.run != run) {
+        recent.run = run;
+        recent.prefix = packed_prefix{};
+        add_to_prefix(recent.prefix, run);
+    }
+    p = recent.prefix;
+    p.skip_after = static_cast<std::uint16_t>(e.skip + 1);
+}
+
+void line_keys::add_to_prefix(packed_prefix& p, std::int32_t run) const {
+    static constexpr packed_prefix::segment segment_of[] = {
+        packed_prefix::text_key, packed_prefix::leading_key, packed_prefix::number_key};
+    const run_entry& r = runs()[run];
+    p.add(keys_.data() + r.key, r.size, segment_of[r.shape % kinds]);
 }
 
 std::int32_t line_keys::line_of(const line_entry& e) const {
@@ -230,8 +269,7 @@ std::int32_t line_keys::run_of(const unsigned char* run, std::int32_t length, ru
     for (; slots()[slot] != 0; slot = (slot + 1) & mask) {
         const std::int32_t id = slots()[slot] - 1;
         const run_entry& r = runs()[id];
-        if (r.shape == shape &&
-            std::memcmp(text_ + r.source, run, static_cast<std::size_t>(length)) == 0)
+        if (r.shape == shape && same_bytes(text_ + r.source, run, length))
             return id;
     }
     // A refused key is kept as refused: the run's lines are compared the plain way from there.

@@ -13,8 +13,9 @@
 //
 // Beside each line's key lies its packed prefix (order/packed_prefix.h), made from the segments as
 // they are built: a comparison looks at the two prefixes first and reads the keys only where they
-// do not tell. Where they tell less than a quarter of a pass's comparisons of lines whose keys
-// are begun, the passes after it compare the keys alone.
+// do not tell. A comparison of a line met for the first time makes its prefix and counts whether
+// the prefixes would have told it. Where they tell less than a quarter of a pass's comparisons so
+// far (looked at every 1024 and at the pass's end), the rest of the sort reads the keys alone.
 #pragma once
 
 #include <cstdint>
@@ -71,6 +72,12 @@ private:
     static constexpr std::int32_t unbuilt = -1, no_key = -1, none = -1;
     static constexpr std::int32_t not_started = -1, refused = -2;
 
+    // belongs_after by the keys alone.
+    bool keys_after(std::int32_t a, std::int32_t skip_a, std::int32_t b, std::int32_t skip_b);
+    void tally(bool told);
+    void prefix_takes(const line_entry& e, std::int32_t node, std::int32_t run);
+    void add_to_prefix(packed_prefix& p, std::int32_t run) const;
+    void check_prefixes();
     line_entry* entry_of(std::int32_t line, std::int32_t skip);
     std::int32_t line_of(const line_entry& e) const;
     std::int32_t following(line_entry& e, std::int32_t node, const unsigned char* line,
@@ -95,7 +102,16 @@ private:
     disagreeing_bytes disagreeing_;
     heap_buffer index_, prefixes_, nodes_, runs_, slots_, keys_;
     std::int32_t node_count_ = 0, run_count_ = 0, slot_count_ = 0, used_ = 0;
-    // Whether comparisons look at the prefixes, and this pass's comparisons and those they told.
+    // Whether comparisons look at the prefixes, and this pass's comparisons of two made prefixes
+    // and those they told, looked at every check_interval comparisons and at the pass's end.
+    static constexpr std::int32_t check_interval = 1024;
+    // The first prefixes packed last, by their run.
+    struct recent_first_run {
+        std::int32_t run = none;
+        packed_prefix prefix;
+    };
+    static constexpr std::int32_t recent_first_run_count = 64;
+    recent_first_run recent_first_runs_[recent_first_run_count];
     bool prefixes_on_ = false;
     std::int32_t pass_comparisons_ = 0, pass_told_ = 0;
 };

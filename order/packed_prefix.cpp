@@ -6,32 +6,21 @@ namespace ordalis {
 
 namespace {
 
-// The primary weights that take a byte: a script byte and a range of weights in it, the codes
-// 1 to 255 given out in this order, which is the weights' own. The apostrophe and the hyphen are
-// 06 80 and 06 82; space, punctuation and the breaks 07 02 to 07 4E; the Latin letters 0E 02 on.
-struct weight_range {
-    unsigned char script, low, high;
-};
-constexpr weight_range coded_weights[] = {
-    {0x06, 0x80, 0x83}, {0x07, 0x02, 0x4E}, {0x0E, 0x02, 0xAF}};
-
-constexpr int coded_weight_count() {
-    int n = 0;
-    for (const weight_range& r : coded_weights)
-        n += r.high - r.low + 1;
-    return n;
-}
-static_assert(coded_weight_count() == 255, "the codes 1 to 255, one byte");
-
-// The weight's code, 0 when it has none.
+// The primary weights that take a byte, codes 1 to 255 in the weights' own order: the apostrophe
+// and the hyphen, 06 80 to 06 83 (codes 1 to 4); space, punctuation and the breaks, 07 02 to 07 4E
+// (5 to 81); the Latin letters, 0E 02 to 0E AF (82 to 255). 0 when the weight has none.
 std::uint32_t weight_code(unsigned char script, unsigned char weight) {
-    std::uint32_t first = 1;
-    for (const weight_range& r : coded_weights) {
-        if (script == r.script && weight >= r.low && weight <= r.high)
-            return first + (weight - r.low);
-        first += static_cast<std::uint32_t>(r.high - r.low + 1);
+    const std::uint32_t w = weight;
+    switch (script) {
+    case 0x06:
+        return w - 0x80 < 4 ? w - 0x7F : 0;
+    case 0x07:
+        return w - 0x02 < 77 ? w + 3 : 0;
+    case 0x0E:
+        return w - 0x02 < 174 ? w + 80 : 0;
+    default:
+        return 0;
     }
-    return 0;
 }
 
 // The byte that ends a text key's primary weights, and the plain levels after it.
@@ -49,15 +38,17 @@ void packed_prefix::put(std::uint32_t code, std::int32_t width) {
         width = room;
         closed = 1;
     }
-    // At most 8 bits, in at most two of the words.
-    while (width > 0) {
-        const std::int32_t used = exact % 32;
-        const std::int32_t here = width < 32 - used ? width : 32 - used;
-        const std::uint32_t part = (code >> (width - here)) & ((1u << here) - 1);
-        bits[exact / 32] |= part << (32 - used - here);
-        exact = static_cast<std::uint8_t>(exact + here);
-        width -= here;
+    const std::int32_t used = exact % 32, free = 32 - used;
+    if (width <= free) {
+        // A width of 0 shifts by up to 32: only a code that has bits is put.
+        if (width > 0)
+            bits[exact / 32] |= code << (free - width);
+    } else {
+        const std::int32_t rest = width - free;
+        bits[exact / 32] |= code >> rest;
+        bits[exact / 32 + 1] |= code << (32 - rest);
     }
+    exact = static_cast<std::uint8_t>(exact + width);
 }
 
 void packed_prefix::add(const unsigned char* key, std::int32_t size, segment kind) {
