@@ -291,7 +291,7 @@ bool line_keys::room_for_a_run() {
         return true;
     const std::int64_t count =
         slot_count_ ? 2 * static_cast<std::int64_t>(slot_count_) : first_slots;
-    heap_buffer grown;
+    heap_block grown;
     if (!grown.reserve(count * static_cast<std::int64_t>(sizeof(std::int32_t))))
         return false;
     std::memset(grown.data(), 0, static_cast<std::size_t>(grown.capacity()));

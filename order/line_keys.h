@@ -100,7 +100,7 @@ private:
     const line_table& table_;
     const comparison_rules rules_;
     disagreeing_bytes disagreeing_;
-    heap_buffer index_, prefixes_, nodes_, runs_, slots_, keys_;
+    heap_block index_, prefixes_, nodes_, runs_, slots_, keys_;
     std::int32_t node_count_ = 0, run_count_ = 0, slot_count_ = 0, used_ = 0;
     // Whether comparisons look at the prefixes, and this pass's comparisons of two made prefixes
     // and those they told, looked at every check_interval comparisons and at the pass's end.
