@@ -288,7 +288,7 @@ double module_ticks(const std::vector<sim::host_call>& calls, std::size_t from, 
 
 // Checks one module's run against the first method's reference; `run` names the round and the
 // module in what is reported.
-void check_run(const sim::host& h, const sim::heap_watch& heap, const expected_run& e,
+void check_run(const sim::simulated_host& h, const sim::heap_watch& heap, const expected_run& e,
                const std::string& text, const std::string& run, case_result& out) {
     auto mismatch = [&](const std::string& what) { out.mismatches.push_back(run + ": " + what); };
     std::vector<plain::move> moves;
@@ -381,7 +381,7 @@ module_round time_module(const std::string& module_folder, const std::string& na
                          const bench_case& c, const story_input& s, const expected_run& e,
                          const std::string& run, case_result& out, locale_calls& locale,
                          std::int64_t& heap_peak) {
-    sim::host h;
+    sim::simulated_host h;
     h.time_operations = true;
     const std::string file = module_folder + name + (c.skip ? "_skip.xnt" : ".xnt");
     if (const std::string error = h.load(file); !error.empty()) {

@@ -72,21 +72,23 @@ std::wstring wide(const std::string& s) {
 }
 
 // Runs hostsim on `input` with --stats (and the module `module`, when one is named), standard
-// error into `stats`.
+// output into `output` and standard error into `stats`.
 bool run_hostsim(const std::string& input, const std::string& output, const std::string& stats,
                  double& whole_ms, const std::string& module = {}) {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     const HANDLE err = CreateFileW(wide(stats).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
                                    CREATE_ALWAYS, 0, nullptr);
-    std::wstring command = L"\"" + wide(sim::beside_program("hostsim.exe")) + L"\" --stats -o \"" +
-                           wide(output) + L"\" \"" + wide(input) + L"\"";
+    const HANDLE out = CreateFileW(wide(output).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                                   CREATE_ALWAYS, 0, nullptr);
+    std::wstring command =
+        L"\"" + wide(sim::beside_program("hostsim.exe")) + L"\" --stats \"" + wide(input) + L"\"";
     if (!module.empty())
         command += L" --module \"" + wide(sim::beside_program(module)) + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    startup.hStdOutput = out;
     startup.hStdError = err;
     PROCESS_INFORMATION process{};
     LARGE_INTEGER frequency, before, after;
@@ -102,6 +104,7 @@ bool run_hostsim(const std::string& input, const std::string& output, const std:
         CloseHandle(process.hThread);
     }
     QueryPerformanceCounter(&after);
+    CloseHandle(out);
     CloseHandle(err);
     whole_ms = 1000.0 * static_cast<double>(after.QuadPart - before.QuadPart) /
                static_cast<double>(frequency.QuadPart);

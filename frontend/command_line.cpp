@@ -2,21 +2,15 @@
 
 #include <cstdio>
 
-// The one include from the simulator's sources: its option table is plain C++ without library or
-// platform headers, written for both compilers, so that this splitter knows exactly which of the
-// simulator's options take a value.
+// The one include from the simulator's sources: its option table is standard C++ without
+// platform headers, written for both compilers, so that this splitter dispatches on the same
+// options as the simulator's parser, and knows exactly which of them take a value.
 #include "../hostsim/program/option_table.h"
+#include "system_error.h"
 
 namespace front {
 
 namespace {
-
-// The simulator's options that take a value: their values pass on with them, even when a value
-// looks like a file name.
-bool takes_value(const std::string& a) {
-    const sim::option_entry* entry = sim::find_option(a.data(), a.data() + a.size());
-    return entry != nullptr && entry->value != nullptr;
-}
 
 // The length of the valid UTF-8 sequence at s[at], or 0.
 std::size_t utf8_length(const std::string& s, std::size_t at) {
@@ -59,6 +53,33 @@ std::string printable_name(const std::string& name) {
     return out;
 }
 
+std::string more_help() {
+    return " (" + program_name() + " " + sim::option_name(sim::option_id::help) + " tells more)";
+}
+
+std::string usage() {
+    return "usage: " + program_name() +
+           " [options] [FILE]\n"
+           "Sorts the paragraphs of a UTF-8 text file (standard input when FILE is - or missing) "
+           "through\n"
+           "Ordalis.xnt in the host simulator under Wine and writes the result to standard "
+           "output.\n" +
+           sim::option_help(true) + sim::option_value_forms;
+}
+
+std::vector<std::string> simulator_arguments(const command_line& c, bool progress) {
+    const auto name = [](sim::option_id id) { return std::string(sim::option_name(id)); };
+    std::vector<std::string> args = {name(sim::option_id::module), ORDALIS_MODULE,
+                                     name(sim::option_id::program_name),
+                                     printable_name(program_name())};
+    if (c.input != "-")
+        args.insert(args.end(), {name(sim::option_id::input_name), printable_name(c.input)});
+    if (progress)
+        args.push_back(name(sim::option_id::progress));
+    args.insert(args.end(), c.passed.begin(), c.passed.end());
+    return args;
+}
+
 command_line split_command_line(const std::vector<std::string>& args) {
     command_line c;
     bool only_files = false, have_input = false;
@@ -69,23 +90,58 @@ command_line split_command_line(const std::vector<std::string>& args) {
                 c.error = "only one input file, please (got " + c.input + " and " + a + ")";
             c.input = a;
             have_input = true;
-        } else if (a == "--") {
+            continue;
+        }
+        if (a == "--") {
             only_files = true;
-        } else if (a.starts_with("-o") && (a != "-o" || i + 1 < args.size())) {
+            continue;
+        }
+        const sim::option_argument o = sim::read_option(a);
+        const bool takes_value = o.entry != nullptr && o.entry->value != nullptr;
+        // The simulator refuses what it does not know, in its own words, and so a value left
+        // out or given to an option that takes none.
+        const bool refused = o.entry == nullptr || (o.has_joined && !takes_value) ||
+                             (takes_value && !o.has_joined && i + 1 == args.size());
+        if (refused && o.entry != nullptr && o.entry->reader == sim::option_reader::front_end) {
+            if (c.error.empty())
+                c.error = "option " + std::string(o.name) + " needs a value";
+            continue;
+        }
+        if (refused) {
+            c.passed.push_back(a);
+            continue;
+        }
+        const std::string value = !takes_value   ? std::string()
+                                  : o.has_joined ? std::string(o.joined)
+                                                 : args[++i];
+        switch (o.entry->id) {
+        case sim::option_id::output:
             if (c.output && c.error.empty())
                 c.error = "multiple output files specified";
-            c.output = a == "-o" ? args[++i] : a.substr(2);
-        } else if (takes_value(a) && i + 1 < args.size()) {
-            c.passed.push_back(a);
-            c.passed.push_back(args[++i]);
-        } else {
-            c.check = c.check || a == "--check";
-            c.help = c.help || a == "--help" || a == "-h";
-            c.version = c.version || a == "--version";
-            c.requests = c.requests || a == "--requests";
-            c.passed.push_back(a); // the simulator refuses what it does not know
+            c.output = value;
+            continue;
+        case sim::option_id::help:
+            c.help = true;
+            continue;
+        case sim::option_id::check:
+            c.check = true;
+            break;
+        case sim::option_id::version:
+            c.version = true;
+            break;
+        case sim::option_id::requests:
+            c.requests = true;
+            break;
+        default:
+            break;
         }
+        c.passed.push_back(a);
+        if (takes_value && !o.has_joined)
+            c.passed.push_back(value);
     }
+    if (c.check && c.output && c.error.empty())
+        c.error = std::string(sim::option_name(sim::option_id::check)) +
+                  " writes no text: leave out " + sim::option_name(sim::option_id::output);
     return c;
 }
 

@@ -26,21 +26,6 @@ namespace {
 constexpr int exit_trouble = 1, exit_usage = 2, exit_check_trouble = 2;
 constexpr int exit_closed_pipe = 128 + SIGPIPE;
 
-// The simulator's own options first, so that the user's, after them, take precedence where both
-// are given, and a value that the user left out is missed, not taken from ours.
-std::vector<std::string> simulator_arguments(const front::command_line& c) {
-    std::vector<std::string> args = {"--module", ORDALIS_MODULE, "--program-name",
-                                     front::printable_name(front::program_name())};
-    if (c.input != "-")
-        args.insert(args.end(), {"--input-name", front::printable_name(c.input)});
-    if (::isatty(STDERR_FILENO))
-        args.push_back("--progress");
-    if (c.output)
-        args.insert(args.end(), {"-o", "-"}); // so that --check still refuses -o
-    args.insert(args.end(), c.passed.begin(), c.passed.end());
-    return args;
-}
-
 int run(const front::command_line& c) {
     const int trouble = c.check ? exit_check_trouble : exit_trouble;
     const auto fail = [](const std::string& message, int status) {
@@ -49,7 +34,7 @@ int run(const front::command_line& c) {
     };
     const auto stopped = [] { return 128 + front::stop_signal(); };
     if (!c.error.empty())
-        return fail(c.error + " (" + front::program_name() + " --help tells more)", exit_usage);
+        return fail(c.error + front::more_help(), exit_usage);
     if (!front::catch_stop_signals())
         return fail(front::cannot("handle", "the stop signals", errno), exit_trouble);
     std::string error, note;
@@ -68,8 +53,12 @@ int run(const front::command_line& c) {
     // --version: this program's line, then the simulator's and the module's.
     if (c.version && !output.write(front::program_name() + " " ORDALIS_VERSION_TEXT "\n"))
         return errno == EPIPE ? exit_closed_pipe : fail(output.write_error(errno), trouble);
+    if (c.help && !output.write(front::usage()))
+        return errno == EPIPE ? exit_closed_pipe : fail(output.write_error(errno), trouble);
     const front::run_outcome r =
-        front::run_simulator(simulator_arguments(c), reads ? input.fd() : -1, output);
+        c.help ? front::run_outcome{front::run_outcome::finished}
+               : front::run_simulator(front::simulator_arguments(c, ::isatty(STDERR_FILENO) != 0),
+                                      reads ? input.fd() : -1, output);
     switch (r.what) {
     case front::run_outcome::stopped:
         return stopped();

@@ -28,8 +28,12 @@ inline constexpr auto delete_text = host_slot<int32_t ORDALIS_STDCALL(story_hand
 inline constexpr auto prev_position = host_slot<int32_t ORDALIS_STDCALL(story_handle, int32_t position)>("XHI", 7, 930);
 inline constexpr auto next_position = host_slot<int32_t ORDALIS_STDCALL(story_handle, int32_t position)>("XHI", 8, 931);
 
-// XTX
+// XTX: typing at the caret
+// xtx_op4(1) ends a step of typing: it enters the character that xtx_op6 set up, if any. The sort
+// calls it after appending a final break and once more after all its edits; no result is read.
 inline constexpr auto xtx_op4 = host_slot<int32_t ORDALIS_STDCALL(int32_t)>("XTX", 4, 1936);
+// xtx_op6(position, code) sets up the character `code` for xtx_op4 to type at the caret, which
+// must stand at `position`: the sort gives the story's last paragraph its break (13) this way.
 inline constexpr auto xtx_op6 = host_slot<int32_t ORDALIS_STDCALL(int32_t position, int32_t code)>("XTX", 6, 1939);
 
 // XAP: application
@@ -38,6 +42,7 @@ inline constexpr auto get_current_mode = host_slot<int32_t ORDALIS_STDCALL(uint8
 
 // XMN: menus
 inline constexpr auto enable_menu_item = host_slot<int32_t ORDALIS_STDCALL(menu_handle, int16_t item, int32_t enabled)>("XMN", 6, 1036);
+// xmn_op11(0): called just before each cut of a move; its result is not read.
 inline constexpr auto xmn_op11 = host_slot<int32_t ORDALIS_STDCALL(int32_t)>("XMN", 11, 1043);
 inline constexpr auto append_menu_item = host_slot<int32_t ORDALIS_STDCALL(menu_handle, const char* name)>("XMN", 30, 1063);
 
@@ -65,6 +70,8 @@ inline constexpr auto get_scroll_position = host_slot<int32_t ORDALIS_STDCALL(in
 inline constexpr auto scroll_by = host_slot<int32_t ORDALIS_STDCALL(int32_t horizontal, int32_t vertical)>("XSC", 2, 1541);
 
 // XGC
+// xgc_op1(): called at fixed points of the view freeze (after the view is made current to freeze
+// it, as the thaw begins, and after the thawed view is updated); its result is not read.
 inline constexpr auto xgc_op1 = host_slot<int32_t ORDALIS_STDCALL()>("XGC", 1, 814);
 
 // XFT: character codes
@@ -72,7 +79,11 @@ inline constexpr auto get_code_context = host_slot<int32_t ORDALIS_STDCALL(int32
 inline constexpr auto lookup_code = host_slot<uint32_t ORDALIS_STDCALL(uint16_t* code, const char* name, int32_t, int32_t context)>("XFT", 12, 775);
 
 // XCR, XUD: the edit bracket and the closing call
+// xcr_op1(-1) opens the edit bracket once the view is frozen; xcr_op1(0) closes it, the command's
+// last call before its blocks are freed. The two enclose all of the command's edits.
 inline constexpr auto xcr_op1 = host_slot<int32_t ORDALIS_STDCALL(int32_t)>("XCR", 1, 427);
+// xud_op3(0): called once the view is thawed, just before the bracket closes; its result is not
+// read.
 inline constexpr auto xud_op3 = host_slot<int32_t ORDALIS_STDCALL(int32_t)>("XUD", 3, 2024);
 
 // clang-format on

@@ -18,7 +18,7 @@ set -euo pipefail
 source "$(dirname "$0")/common.sh"
 ORDALIS_EXTRA_PACKAGES="gnuplot-nox" ordalis_build --target ordalis_bench ordalis_file_bench \
     ordalis_frontend >/dev/null
-ordalis_wineserver
+ordalis_export_wine_prefix
 results=$build/bench-results
 mkdir -p "$results"
 rm -f "$results"/*.md "$results"/*.csv
@@ -167,9 +167,10 @@ fi
 # The main job on files of 1, 10 and 100 MB: time and peak memory of the whole process.
 "$root/scripts/wine-run" "$build/bin/ordalis_file_bench.exe" "$results" || status=$?
 
-# The main job as a person starts it, on 300 paragraphs and on 100 MB: straight through wine-run
-# (the simulator reads and writes the files under Wine) and through the native front end (which
-# reads and writes them and hands the text over pipes), in interleaved rounds of the same run.
+# The main job as a person starts it, on 300 paragraphs and on 100 MB: the simulator alone on
+# pipes (cat FILE | wine-run hostsim.exe | cat >OUT, the way the front end feeds it) and the
+# native front end (which reads and writes the files itself and hands the text over pipes), in
+# interleaved rounds of the same run.
 # Goals: the front end within 10% of the direct time on 300 paragraphs and 20% on 100 MB.
 "$root/scripts/wine-run" "$build/bin/ordalis_file_bench.exe" "$results" --front-end-inputs
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
@@ -185,7 +186,12 @@ elapsed_ms() {
     us=$(elapsed_us "$@") || return
     echo $((us / 1000))
 }
-table="| file | direct (wine-run hostsim.exe) | front end (ordalis-run) | front end / direct | goal |
+# direct_run IN OUT: the simulator alone, its text in and out over pipes.
+direct_run() {
+    cat "$1" | "$root/scripts/wine-run" "$build/bin/hostsim.exe" --module \
+        "$build/bin/Ordalis.xnt" | cat >"$2"
+}
+table="| file | direct (hostsim.exe on pipes) | front end (ordalis-run) | front end / direct | goal |
 |---|---:|---:|---:|---:|"
 csv="file,direct_ms,front_end_ms,ratio,goal"
 for file in 300:1.10 100mb:1.20; do
@@ -194,8 +200,7 @@ for file in 300:1.10 100mb:1.20; do
     direct=() front=()
     case_rounds=$([ "$name" = 300 ] && echo $((rounds * short_round_factor)) || echo "$rounds")
     for round in $(seq "$case_rounds"); do
-        direct+=("$(elapsed_ms "$root/scripts/wine-run" "$build/bin/hostsim.exe" --module \
-            "$build/bin/Ordalis.xnt" "$input" -o "$results/front_end_direct.out")") || status=1
+        direct+=("$(elapsed_ms direct_run "$input" "$results/front_end_direct.out")") || status=1
         front+=("$(elapsed_ms "$build/native/bin/ordalis-run" "$input" -o \
             "$results/front_end_native.out")") || status=1
     done

@@ -20,24 +20,45 @@ clang) preset=wine-clang compiler_packages="clang lld llvm" ;;
 *) echo "ORDALIS_COMPILER is gcc or clang, not '$ORDALIS_COMPILER'" >&2 && exit 2 ;;
 esac
 build=${ORDALIS_BUILD_DIR:-$root/build/$preset}
+# How ordalis_build configures a build folder that has no build.ninja yet, from the checkout, when
+# not by the preset.
+configure=()
 
 # Builds (arguments go to cmake --build). One build of a folder at a time, through a lock beside
 # it, which only this shell holds (9>&-: nothing it starts may keep it); a build folder already
 # configured costs one up-to-date check instead of the set-up and a configure round (the build
-# itself configures again when a CMake file has changed).
+# itself configures again when a CMake file has changed). A script with a build of its own sets
+# build, and preset or configure, first.
 ordalis_build() {
     mkdir -p "$(dirname "$build")"
     (
         flock 9
-        packages="${ORDALIS_EXTRA_PACKAGES:-} $compiler_packages"
-        if [ ! -f "$build/build.ninja" ] || [ -n "${packages// /}" ]; then
-            ORDALIS_EXTRA_PACKAGES=$packages "$root/scripts/setup.sh" 9>&- || exit
-        fi
-        if [ ! -f "$build/build.ninja" ]; then
-            (cd "$root" && cmake --preset "$preset" >/dev/null) 9>&- || exit
-        fi
+        ordalis_set_up_locked || exit
         cmake --build "$build" "$@" 9>&-
     ) 9>"$build.lock"
+}
+
+# The set-up and the configuring of ordalis_build alone, for a script that reads the build
+# folder's compile commands.
+ordalis_configure() {
+    mkdir -p "$(dirname "$build")"
+    (
+        flock 9
+        ordalis_set_up_locked
+    ) 9>"$build.lock"
+}
+
+# Under the build's lock, fd 9: installs what is missing, then configures the folder if it is not.
+ordalis_set_up_locked() {
+    local packages="${ORDALIS_EXTRA_PACKAGES:-} $compiler_packages"
+    if [ ! -f "$build/build.ninja" ] || [ -n "${packages// /}" ]; then
+        ORDALIS_EXTRA_PACKAGES=$packages "$root/scripts/setup.sh" 9>&- || return
+    fi
+    if [ ! -f "$build/build.ninja" ]; then
+        local how=(cmake --preset "$preset")
+        [ ${#configure[@]} -eq 0 ] || how=("${configure[@]}")
+        (cd "$root" && "${how[@]}" >/dev/null) 9>&- || return
+    fi
 }
 
 # Builds TARGET for a run, as ordalis_build --target TARGET does, but takes a look at the times
@@ -96,10 +117,11 @@ ordalis_toolchain() {
     done | sort -u
 }
 
-# The Wine prefix of the build. scripts/wine-run keeps one Wine server for it, which outlives each
-# program and ends by itself (ORDALIS_WINESERVER_SECONDS after the last one, default 120); no
-# script stops it: other commands and tests may be using it.
-ordalis_wineserver() {
+# Makes the build's Wine prefix the one of every Windows program started from here on. scripts/
+# wine-run keeps one Wine server for it, which outlives each program and ends by itself
+# (ORDALIS_WINESERVER_SECONDS after the last one, default 120); no script stops it: other
+# commands and tests may be using it.
+ordalis_export_wine_prefix() {
     export WINEPREFIX=$build/wineprefix
 }
 
@@ -112,4 +134,15 @@ ordalis_list_tests() {
         flock 9
         ctest --preset "$preset" -N >/dev/null 9>&-
     ) 9>"$build.lock"
+}
+
+# What a run of the suite needs first (scripts/test.sh, scripts/stress-tests.sh): the build, its
+# Wine prefix and the list of its tests.
+ordalis_ready_to_test() {
+    cd "$root" && ordalis_build && ordalis_export_wine_prefix && ordalis_list_tests
+}
+
+# The module's folders, one a line, bottom layer first (cmake/module_folders.txt).
+ordalis_module_folders() {
+    sed -n 's/^\([a-z][^[:space:]]*\)$/\1/p' "$root/cmake/module_folders.txt"
 }

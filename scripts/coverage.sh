@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Line and branch coverage of the module from the whole suite: builds the preset "coverage" (GCC's
 # --coverage; the cross-built programs write their counters under Wine), runs every test, and
-# has gcovr (Debian's package, installed when missing) add up the counters of the module's own
-# objects: a table per file, then each line and branch of the module's folders never reached, as
-# file:line. What the host's side cannot reach is fenced in the code with gcovr's own markers,
+# has gcovr (Debian's package, installed when missing), with the gcov of the compiler that wrote
+# them, add up the counters of each tree's own objects (the trees below): a table per file, then
+# each line and branch of the trees' folders never reached, as file:line. What the host's side cannot reach is fenced in the code with gcovr's own markers,
 # GCOVR_EXCL_START ... GCOVR_EXCL_STOP (lines and their branches) or GCOVR_EXCL_BR_START ...
 # GCOVR_EXCL_BR_STOP (branches alone), the opening marker followed by "not reached: <why>"; gcovr
 # leaves those out of every count, and the report lists them apart with their reasons. Fails, by
@@ -12,17 +12,48 @@
 #   scripts/coverage.sh            # build, run the suite, report
 #   scripts/coverage.sh --report   # report on the counters of the last run only
 set -euo pipefail
-folders="host order sort menu module" # the module's folders
 source "$(dirname "$0")/common.sh"
 preset=coverage
 build=$root/build/coverage
 cd "$root"
 
-# file:line: why for each opening exclusion marker in the module's folders, and file:line: no
+# The trees measured, a tree a line: its name, then its source folders. For a tree NAME,
+# NAME_objects lists the folders of its objects under the build folder, and NAME_gcov names the
+# gcov that reads their counters.
+trees="module $(ordalis_module_folders | tr '\n' ' ')"
+# The module's objects only: its library, and the DLL's own, wherever they are compiled.
+module_objects() {
+    echo "$build/CMakeFiles/ordalis_module.dir"
+    find "$build" -name dll_main.cpp.gcno -printf '%h\n' | sort -u
+}
+module_gcov() { compiler_gcov "$build"; }
+
+# The gcov of the GCC that build folder $1 compiles C++ with: the compiler's name with gcov for
+# g++ (i686-w64-mingw32-g++-posix: i686-w64-mingw32-gcov-posix; g++-14: gcov-14), as each GCC
+# package brings them; ORDALIS_GCOV names another.
+compiler_gcov() {
+    local compiler
+    compiler=$(sed -n 's/^set(CMAKE_CXX_COMPILER "\(.*\)")$/\1/p' \
+        "$1"/CMakeFiles/*/CMakeCXXCompiler.cmake | head -n 1)
+    case $compiler in
+    *g++*) echo "${ORDALIS_GCOV:-${compiler%g++*}gcov${compiler##*g++}}" ;;
+    *) echo "coverage: $1 compiles C++ with '$compiler', not a GCC with a gcov" >&2 && return 1 ;;
+    esac
+}
+
+# The source folders of every tree, one a line.
+all_folders() {
+    local name folders
+    while read -r name folders; do
+        [ -z "$name" ] || printf '%s\n' $folders
+    done <<<"$trees"
+}
+
+# file:line: why for each opening exclusion marker in the trees' folders, and file:line: no
 # reason for one that gives none.
 exclusions() {
-    local source
-    for folder in $folders; do
+    local folder source
+    for folder in $(all_folders); do
         for source in "$folder"/*.cpp "$folder"/*.h; do
             [ -f "$source" ] || continue
             awk -v file="$source" '
@@ -39,23 +70,27 @@ exclusions() {
 report() {
     local out=$build/coverage-report
     mkdir -p "$out"
-    local filters=()
-    for folder in $folders; do filters+=(--filter "$root/$folder/"); done
-    # The module's objects only: its library, and the DLL's own, wherever they are compiled.
-    local objects=("$build/CMakeFiles/ordalis_module.dir")
-    mapfile -t -O 1 objects < <(find "$build" -name dll_main.cpp.gcno -printf '%h\n' | sort -u)
-    gcovr --root "$root" "${filters[@]}" --gcov-executable "${ORDALIS_GCOV:-i686-w64-mingw32-gcov-posix}" \
-        --json "$out/counted.json" "${objects[@]}"
-
-    gcovr --add-tracefile "$out/counted.json" --txt | sed -n '/^File/,$p'
-    gcovr --add-tracefile "$out/counted.json" --txt --branches | sed -n '/^File/,$p'
-    local unbuilt=()
-    for folder in $folders; do
-        for source in "$folder"/*.cpp; do
-            [ -n "$(find "${objects[@]}" -name "$(basename "$source").gcno" -print -quit)" ] ||
-                unbuilt+=("$source: no object of the module compiles it")
+    local name folders folder source objects filters gcov tracefiles=() added=() unbuilt=()
+    while read -r -u 3 name folders; do
+        [ -n "$name" ] || continue
+        filters=()
+        for folder in $folders; do filters+=(--filter "$root/$folder/"); done
+        mapfile -t objects < <("${name}_objects")
+        gcov=$("${name}_gcov") || return
+        gcovr --root "$root" "${filters[@]}" --gcov-executable "$gcov" \
+            --json "$out/$name.json" "${objects[@]}"
+        tracefiles+=("$out/$name.json")
+        added+=(--add-tracefile "$out/$name.json")
+        for folder in $folders; do
+            for source in "$folder"/*.cpp; do
+                [ -n "$(find "${objects[@]}" -name "$(basename "$source").gcno" -print -quit)" ] ||
+                    unbuilt+=("$source: no object of the $name compiles it")
+            done
         done
-    done
+    done 3<<<"$trees"
+
+    gcovr "${added[@]}" --txt | sed -n '/^File/,$p'
+    gcovr "${added[@]}" --txt --branches | sed -n '/^File/,$p'
     # Each line not run, and each branch of a line run that was never taken; gcovr marks what its
     # markers fence off as no code (gcovr 5) or as excluded (later versions).
     local misses='def counted: (.["gcovr/noncode"] // false | not) and (.["gcovr/excluded"] // false | not);
@@ -66,7 +101,7 @@ report() {
                | "\($f):\($l.line_number): branch \($i) of \($n) never taken" end'
     local excused missed
     excused=$(exclusions)
-    missed=$(jq -r "$misses | \"  \" + ." "$out/counted.json")
+    missed=$(jq -r "$misses | \"  \" + ." "${tracefiles[@]}")
     [ -z "$excused" ] || printf "\nNot reached from the host's side, as marked in the code:\n%s\n" \
         "$(sed 's/^/  /' <<<"$excused")"
     if [ ${#unbuilt[@]} -gt 0 ] || [ -n "$missed" ]; then
@@ -84,7 +119,7 @@ report() {
         return 1
     fi
     [ ${#unbuilt[@]} -eq 0 ] || return 1
-    gcovr --add-tracefile "$out/counted.json" --fail-under-line 100 >/dev/null
+    gcovr "${added[@]}" --fail-under-line 100 >/dev/null
 }
 
 if [ "${1:-}" = --report ]; then
@@ -92,17 +127,15 @@ if [ "${1:-}" = --report ]; then
     exit
 fi
 ORDALIS_EXTRA_PACKAGES="gcovr jq ${ORDALIS_EXTRA_PACKAGES:-}" ordalis_build
-ordalis_wineserver
-# Counters add up from run to run, so each run starts from none; runs of this folder take turns.
-# The programs of one test each write the same counter files: ctest runs one test at a time.
-export -f report exclusions
-export build root folders
-mkdir -p "$build"
-flock --close "$build/.coverage-run.lock" bash -c '
-    set -euo pipefail
-    find "$build" -name "*.gcda" -delete
-    if ! ctest --preset coverage "$@"; then
-        echo "coverage: the suite failed; no report" >&2
-        exit 1
-    fi
-    report' coverage "$@"
+ordalis_export_wine_prefix
+# Counters add up from run to run, so each run starts from none; runs of this folder take turns
+# (a lock that nothing started here keeps). The programs of one test each write the same counter
+# files: ctest runs one test at a time.
+exec 8>"$build/.coverage-run.lock"
+flock 8
+find "$build" -name "*.gcda" -delete
+if ! ctest --preset coverage "$@" 8>&-; then
+    echo "coverage: the suite failed; no report" >&2
+    exit 1
+fi
+report 8>&-

@@ -14,10 +14,7 @@ shift || true
 case $runs in
 '' | *[!0-9]*) echo "stress-tests.sh: RUNS is a number, not '$runs'" >&2 && exit 2 ;;
 esac
-cd "$root"
-ordalis_build
-ordalis_wineserver
-ordalis_list_tests
+ordalis_ready_to_test
 
 processors=$(nproc) # the processors of this process's affinity mask, which its children share
 logs=$(mktemp -d "${TMPDIR:-/tmp}/ordalis-stress.XXXXXX")

@@ -6,10 +6,7 @@
 # says why it could not.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
-cd "$root"
-ordalis_build
-ordalis_wineserver
-ordalis_list_tests
+ordalis_ready_to_test
 summary=$(mktemp "${TMPDIR:-/tmp}/ordalis-test.XXXXXX")
 trap 'rm -f "$summary"' EXIT
 status=0

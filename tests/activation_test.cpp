@@ -23,7 +23,7 @@ std::string interface_check(sim::word answer) {
 }
 
 TEST(StageOne, AcceptanceCallsTheBlockInOrderWithTheInterfaceNumbers) {
-    sim::host host;
+    sim::simulated_host host;
     test::load_product(host);
     EXPECT_EQ(host.activate(), 0u);
     EXPECT_EQ(*host.stage_one_result, 0u);
@@ -51,7 +51,7 @@ void PrintTo(const interface_answer& a, std::ostream* os) {
 class StageOneAnswer : public testing::TestWithParam<interface_answer> {};
 
 TEST_P(StageOneAnswer, OnlyTheLowByteDecides) {
-    sim::host host;
+    sim::simulated_host host;
     test::load_product(host);
     host.fault.interface_answer = GetParam().answer;
     const sim::word status = host.activate();
@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, StageOneAnswer,
                          test::param_name());
 
 TEST(StageTwo, RequestsAll96TablesAsTheHostListsThemAndRegistersTheHandlers) {
-    sim::host host;
+    sim::simulated_host host;
     test::load_product(host);
     ASSERT_EQ(host.activate(), 0u);
     EXPECT_EQ(*host.stage_two_result, 0u);
@@ -102,7 +102,7 @@ TEST(StageTwo, RequestsAll96TablesAsTheHostListsThemAndRegistersTheHandlers) {
 }
 
 TEST(StageTwo, HeaderOnlyAndLargestRequests) {
-    sim::host host;
+    sim::simulated_host host;
     test::load_product(host);
     ASSERT_EQ(host.activate(), 0u);
     const sim::served_table* xpl = host.table(sim::module_code("XPL"));
@@ -120,7 +120,7 @@ class FailingRequest : public testing::TestWithParam<int> {};
 
 TEST_P(FailingRequest, StopsActivationThereWithNoHandler) {
     const int n = GetParam(); // the n-th of the 95 requests after XWD•
-    sim::host host;
+    sim::simulated_host host;
     test::load_product(host);
     host.fault.fail_request = n;
     EXPECT_EQ(host.activate(), refused);
@@ -136,7 +136,7 @@ TEST_P(FailingRequest, StopsActivationThereWithNoHandler) {
 INSTANTIATE_TEST_SUITE_P(EveryModule, FailingRequest, testing::Range(1, 96));
 
 TEST(StageTwo, AFailingXwdRequestIsIgnored) {
-    sim::host host;
+    sim::simulated_host host;
     test::load_product(host);
     host.fault.fail_request = 0;
     EXPECT_EQ(host.activate(), 0u);
@@ -147,7 +147,7 @@ TEST(StageTwo, AFailingXwdRequestIsIgnored) {
 }
 
 TEST(StageTwo, AnyNonZeroAnswerIsAFailure) {
-    sim::host host;
+    sim::simulated_host host;
     test::load_product(host);
     host.fault.fail_request = 40;
     host.fault.failed_request_result = 0x80000000;
@@ -156,7 +156,7 @@ TEST(StageTwo, AnyNonZeroAnswerIsAFailure) {
 }
 
 TEST(Events, EveryRegisteredHandlerAnswersZeroAndCleansItsArgument) {
-    sim::host host;
+    sim::simulated_host host;
     test::load_product(host);
     ASSERT_EQ(host.activate(), 0u);
     host.world.menus[0x4D454E55];

@@ -20,7 +20,7 @@ class InProcess : public testing::Test {
 protected:
     void SetUp() override { test::use_module_in_process(host); }
 
-    sim::host host;
+    sim::simulated_host host;
 };
 
 TEST_F(InProcess, WrongInterfaceNumbersChangeNothing) {

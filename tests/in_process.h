@@ -25,7 +25,7 @@ inline void reset_module_state() {
     ordalis::reset_menu_state();
 }
 
-inline void use_module_in_process(sim::host& host) {
+inline void use_module_in_process(sim::simulated_host& host) {
     reset_module_state();
     host.use_entry(reinterpret_cast<sim::module_entry>(&xtactivate_cb));
 }
@@ -39,7 +39,7 @@ protected:
     }
     void TearDown() override { EXPECT_EQ(host.world.module_faults, std::vector<std::string>{}); }
 
-    sim::host host;
+    sim::simulated_host host;
 };
 
 } // namespace test

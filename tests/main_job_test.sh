@@ -4,6 +4,8 @@
 # with the names, permissions, links, streams, signals and limits that Linux users give it.
 # main_job_test.sh CASE, with ORDALIS_BUILD_DIR the build folder; every case works in a private
 # temporary folder of its own, removed at the end. Exit 77 means the case cannot be tried here.
+# A case is a branch "NAME)" of the case below, at the start of its line: tests/CMakeLists.txt
+# reads those lines and makes each the test MainJob.NAME.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
@@ -465,6 +467,23 @@ TooLarge)
     [ -e out.txt ] && fail "too large: out.txt was made"
     expect_no_temporary "$work"
     ;;
+LargestWithReports)
+    # The largest file the front end takes, of short lines, with each option that keeps the
+    # record of calls: it sorts, or the simulator says that memory ran out, by the file's name;
+    # no exception ends it (exit 3). About ten seconds and 2 GB a run.
+    cd "$work" || exit 1
+    yes 'n 12345 ab' | head -c $((768 * 1024 * 1024 - 1)) >largest.txt
+    cap="ordalis-run: the module sorts at most 30000 paragraphs at a time: it sorted lines 1 to 30000 and left the 73179670 lines from line 30001 on in place"
+    for option in --stats --trace; do
+        "$run" "$option" largest.txt >/dev/null 2>err.txt
+        status=$?
+        case $status in
+        0) grep -qxF "$cap" err.txt || fail "$option: no note of the module's limit: $(head -c 300 err.txt)" ;;
+        1) expect_text "$option" err.txt "ordalis-run: largest.txt: not enough memory (the host is a 32-bit program)" ;;
+        *) fail "$option: exit $status: $(head -c 300 err.txt)" ;;
+        esac
+    done
+    ;;
 Streams)
     # Every way a shell gives a stream reads what it gave.
     cd "$work" || exit 1
@@ -752,6 +771,10 @@ TABLE
     expect_text "two outputs" err.txt "ordalis-run: multiple output files specified (ordalis-run --help tells more)"
     "$run" -o '' four.txt 2>err.txt
     expect_text "empty name" err.txt "ordalis-run: cannot write : No such file or directory"
+    "$run" --check -o out2.txt four.txt 2>err.txt
+    expect_text "check and output" err.txt "ordalis-run: --check writes no text: leave out -o (ordalis-run --help tells more)"
+    "$run" four.txt -o 2>err.txt
+    expect_text "no output name" err.txt "ordalis-run: option -o needs a value (ordalis-run --help tells more)"
     # --version: the program's version, the simulator's and that of the module's version
     # resource. A copy of the module whose resource says 7.3.0.5 shows it is read from there.
     version=$(sed -n 's/^project(Ordalis VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
@@ -783,6 +806,18 @@ TABLE
         grep -q "only one input file" err.txt && fail "$option: its value was read as a file"
     done <with-value.txt
     rm -f value.txt
+    # The help shows the front end's options with its defaults, not the ones it gives the
+    # simulator itself, nor the simulator's defaults.
+    grep -q -- '^  -o FILE ' help.txt || fail "the help does not show -o"
+    for hidden in --input-name --program-name --progress 'beside hostsim'; do
+        grep -q -- "$hidden" help.txt && fail "the help shows $hidden"
+    done
+    # A short option's value follows its letter at once, '=' included, as sort -o=out takes it;
+    # a long option's follows '='.
+    "$run" -o=out four.txt 2>err.txt
+    expect_status "-o=out" $? 0
+    expect_text "-o=out" ./=out $'a\nb\nc\nd'
+    [ -e out ] && fail "-o=out wrote to out"
     expect_no_temporary "$work"
     ;;
 Names)
@@ -887,6 +922,35 @@ check|--check|b\na\n
 check-sorted|--check|a\nb\n
 stats-free|--lines 5-9|a\nb\n
 TABLE
+    ;;
+BrokenHostRules)
+    # A module that breaks one of the host's rules for a menu choice (a build whose sort command
+    # breaks just that one) fails the main job with the simulator's message, through the front
+    # end and from the simulator alone: exit 1, no text, the target kept.
+    cd "$work" || exit 1
+    printf 'b\na\n' >in.txt
+    cp in.txt target.txt
+    prefix="the module did what the host does not allow: the menu choice ended with"
+    while IFS='|' read -r rule said; do
+        module=$build/bin/Ordalis_breaks_$rule.xnt
+        [ -f "$module" ] || { fail "$module is not built"; continue; }
+        "$run" --module "$module" --decimal , --thousands . in.txt -o target.txt 2>err.txt
+        expect_status "$rule" $? 1
+        expect_text "$rule" err.txt "ordalis-run: $prefix $said"
+        expect_text "$rule: the target" target.txt $'b\na'
+        "$root/scripts/wine-run" "$build/bin/hostsim.exe" --module "$module" --decimal , \
+            --thousands . <in.txt >out.txt 2>err.txt
+        expect_status "$rule: the simulator alone" $? 1
+        expect_text "$rule: the simulator alone" err.txt "hostsim: $prefix $said"
+        [ -s out.txt ] && fail "$rule: the simulator wrote text"
+    done <<'TABLE'
+edit_bracket|the edit bracket open: xcr_op1(-1) without xcr_op1(0)
+view|the view's rectangle at 0,0,640,35, not at 0,0,640,480 as it began
+view_not_taken_up|the host working with the view rectangle 0,0,640,35, not 0,0,640,480: update_view was not called with the restored rectangle
+number_format|the number format record not released: get_number_format without release_number_format
+host_block|a host block out: allocate_block #1 of 16 bytes was never freed
+TABLE
+    expect_no_temporary "$work"
     ;;
 Terminal)
     # On a terminal every byte is the front end's: lines longer than the terminal stay whole.

@@ -33,7 +33,7 @@ protected:
     calls host_calls() const { return host.log.host_operations(); }
     sim::menu_item& item() { return host.world.menus[sim::extensions_menu].items.back(); }
 
-    sim::host host;
+    sim::simulated_host host;
     sim::session session{host};
 };
 

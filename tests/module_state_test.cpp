@@ -24,7 +24,7 @@ TEST(ModuleState, EveryPieceIsBackAsLoadedForTheNextHost) {
     ASSERT_NE(strings, nullptr);
     std::int64_t item_number = 0;
     {
-        sim::host first;
+        sim::simulated_host first;
         test::use_module_in_process(first);
         ASSERT_EQ(first.activate(), 0u);
         first.world.menus[sim::extensions_menu];
@@ -46,7 +46,7 @@ TEST(ModuleState, EveryPieceIsBackAsLoadedForTheNextHost) {
     EXPECT_EQ(ordalis::module_instance(), nullptr);
     EXPECT_FALSE(ordalis::skip_mode());
 
-    sim::host second;
+    sim::simulated_host second;
     second.use_entry(reinterpret_cast<sim::module_entry>(&xtactivate_cb));
     ASSERT_EQ(second.activate(), 0u);
     second.world.menus[sim::extensions_menu];

@@ -165,8 +165,10 @@ class SortedAgain : public testing::TestWithParam<std::pair<const char*, std::st
 TEST_P(SortedAgain, ComesOutTheSame) {
     const std::string first = own_file("first.txt"), second = own_file("second.txt");
     write(first, GetParam().second);
-    ASSERT_EQ(run({first, "-o", second}).status, 0);
-    const std::string once = read(second);
+    const sim::program_result r = run({first});
+    ASSERT_EQ(r.status, 0);
+    const std::string once = r.out;
+    write(second, once);
     EXPECT_EQ(run({second}).out, once);
     EXPECT_EQ(run({"--check", second}).status, 0);
 }
@@ -180,53 +182,52 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.first); });
 
 // Windows takes the first names for devices unless they come by a \\?\ path; the last ones are
-// outside the ANSI code page.
+// outside the ANSI code page. Each input is held open by a reader that shares it with readers
+// alone, so that it opens only for reading, as the program must open it.
 TEST(ProgramNames, AreFilesWhateverTheyLookLike) {
     const std::string folder = test::own_folder();
-    const std::pair<const char*, const char*> names[] = {
-        {"nul.txt", "nul.txt"},
-        {"aux.txt", "com1.txt"},
-        {"con.txt", "prn.txt"},
-        {"lpt1", "aux"},
-        {"\xe8\x8b\xb9\xe6\x9e\x9c.txt",
-         "\xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb.txt"}, // Chinese, Russian
+    const char* const names[] = {
+        "nul.txt",
+        "aux.txt",
+        "com1.txt",
+        "con.txt",
+        "prn.txt",
+        "lpt1",
+        "aux",
+        "\xe8\x8b\xb9\xe6\x9e\x9c.txt",         // Chinese
+        "\xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb.txt", // Russian
     };
-    for (const auto& [in, out] : names) {
-        SCOPED_TRACE(in);
-        write(folder + "\\" + in, "b\na\n");
-        const sim::program_result r = run({folder + "\\" + in, "-o", folder + "\\" + out});
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const std::string path = folder + "\\" + name;
+        write(path, "b\na\n");
+        const HANDLE reader = CreateFileW(test::verbatim(path).c_str(), GENERIC_READ,
+                                          FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+        const sim::program_result r = run({path});
+        CloseHandle(reader);
         EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(read(folder + "\\" + out), "a\nb\n");
+        EXPECT_EQ(r.out, "a\nb\n");
     }
 }
 
-// A failed write leaves no file behind, and an existing target as it was.
-TEST(ProgramWrites, FailuresNameTheirReasonAndLeaveNothing) {
+// An input that cannot be read is named with the reason.
+TEST(ProgramReads, FailuresNameTheirReason) {
     const std::string folder = test::own_folder();
-    const std::string input = folder + "\\in.txt";
-    write(input, "b\na\n");
     const struct {
-        std::string target, message;
+        std::string input, message;
     } cases[] = {
-        {folder, "hostsim: cannot write " + folder + ": it is a folder\n"},
-        {folder + "\\none\\out.txt",
-         "hostsim: cannot write " + folder + "\\none\\out.txt: Path not found\n"},
+        {folder, "hostsim: cannot read " + folder + ": it is a folder\n"},
+        {folder + "\\none\\in.txt",
+         "hostsim: cannot read " + folder + "\\none\\in.txt: Path not found\n"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.target);
-        const sim::program_result r = run({input, "-o", c.target});
+        SCOPED_TRACE(c.input);
+        const sim::program_result r = run({c.input});
         EXPECT_EQ(r.status, sim::exit_trouble);
+        EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, c.message);
     }
-    WIN32_FIND_DATAW found;
-    const HANDLE h = FindFirstFileW((test::verbatim(folder) + L"\\*").c_str(), &found);
-    std::vector<std::wstring> names;
-    do
-        names.emplace_back(found.cFileName);
-    while (FindNextFileW(h, &found));
-    FindClose(h);
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::wstring>{L".", L"..", L"in.txt"}));
 }
 
 // n 1 to n COUNT, one a line, with "n 0" in place of line `wrong` (none when 0).

@@ -219,14 +219,6 @@ TEST_F(Program, ShowsNoProgressOnAPipeUnlessAsked) {
     }
 }
 
-TEST_F(Program, WritesTheOutputFile) {
-    const std::string output = own_file("out.txt");
-    const sim::program_result r = run({"-o", output, file("in.txt", "b\na\n")});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(read(output), "a\nb\n");
-}
-
 TEST_F(Program, ReportsWhatItDid) {
     const sim::program_result r = run({"--stats", "--trace", file("stats.txt", "b\na\n")});
     EXPECT_EQ(r.status, 0);
@@ -369,10 +361,7 @@ std::string bad_line_after_many() {
 
 TEST_P(BadInput, GetsOneClearLineAndNoOutput) {
     const bad_input& b = GetParam();
-    const std::string output = own_file("kept.txt");
-    write(output, "kept");
     std::vector<std::string> args = b.options;
-    args.insert(args.begin(), {"-o", output});
     if (std::string(b.name) == "MissingFile")
         args.push_back(test::beside_program("no such file.txt"));
     else
@@ -382,7 +371,6 @@ TEST_P(BadInput, GetsOneClearLineAndNoOutput) {
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find(b.message), std::string::npos) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-    EXPECT_EQ(read(output), "kept");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -469,12 +457,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {"--colour=always"},
                    "unknown option --colour=always (hostsim --help tells more)"},
         bad_option{"JoinedEmptyLines", {"--lines="}, lines_message.c_str()},
-        bad_option{"TwoOutputs",
-                   {"-o", "a.txt", "-o", "b.txt"},
-                   "multiple output files specified (hostsim --help tells more)"},
-        bad_option{"CheckWithOutput",
-                   {"--check", "-o", "x.txt"},
-                   "--check writes no text: leave out -o (hostsim --help tells more)"}),
+        // The front end writes the user's files; the simulator writes standard output alone.
+        bad_option{"OutputFile", {"-o", "x.txt"}, "unknown option -o (hostsim --help tells more)"},
+        bad_option{
+            "OutputFileJoined", {"-ox.txt"}, "unknown option -ox.txt (hostsim --help tells more)"}),
     test::param_name());
 
 // The user locale decides the order of text that is not digits.

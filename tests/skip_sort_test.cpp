@@ -165,7 +165,7 @@ TEST_F(SkipModeSort, ProbesAreAtTheLinesHostPositions) {
 
 // Of twelve names with codes, the first ten fill the list: the eleventh string is never loaded.
 TEST(SkipNameLimit, TenNamesAreLoadedAndNoMore) {
-    sim::host host;
+    sim::simulated_host host;
     sim::session session{host};
     ASSERT_EQ(host.load(test::beside_program("Ordalis_twelve_names.xnt")), "");
     ASSERT_EQ(session.start(), "");

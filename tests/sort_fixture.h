@@ -30,27 +30,13 @@ protected:
         return box;
     }
 
+    // Every run must leave the host as the host's rules for a menu choice say, whatever it did to
+    // the text: the simulator checks them at the end of the choice (the edit bracket closed, the
+    // view restored and drawable, the number format released, every host block given back).
     void choose() {
-        view_before = host.world.current_view()->rectangle();
         host.log.clear();
         session.choose();
-        expect_sound_run();
-    }
-
-    // What every run must leave behind, whatever it did to the text.
-    void expect_sound_run() {
         EXPECT_EQ(host.world.module_faults, std::vector<std::string>{});
-        EXPECT_EQ(host.world.memory.leaks(), std::vector<std::string>{});
-        EXPECT_EQ(host.world.number_format.released, host.world.number_format.handed_out);
-        std::vector<std::int64_t> bracket;
-        for (const sim::host_call& c : host.log.of("xcr_op1"))
-            bracket.push_back(c.args[0]);
-        if (!bracket.empty()) {
-            EXPECT_EQ(bracket, (std::vector<std::int64_t>{-1, 0}));
-        }
-        EXPECT_EQ(host.world.current_view()->rectangle(), view_before);
-        const RECT area{view_before.left, view_before.top, view_before.right, view_before.bottom};
-        EXPECT_TRUE(RectVisible(host.world.current_view()->device_context(), &area));
     }
 
     std::pair<std::int32_t, std::int32_t> selection() {
@@ -58,9 +44,8 @@ protected:
     }
     std::size_t moves() const { return host.log.count("do_command") / 2; }
 
-    sim::host host;
+    sim::simulated_host host;
     sim::session session{host};
-    sim::view_rectangle view_before{};
 };
 
 } // namespace test

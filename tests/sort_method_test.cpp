@@ -352,7 +352,7 @@ constexpr char16_t bullet = 7;
 int probes_answered;
 
 sim::word HOST_API changing_selection_code(void*, std::int32_t, std::int32_t, std::int32_t) {
-    const sim::text_box* box = sim::host::current().world.current_box();
+    const sim::text_box* box = sim::simulated_host::current().world.current_box();
     return ++probes_answered % 5 == 0 ? bullet : box->text.code_at(box->selection_start);
 }
 

@@ -4,7 +4,7 @@
 
 namespace test {
 
-void load_product(sim::host& host) {
+void load_product(sim::simulated_host& host) {
     const std::string error = host.load(beside_program("Ordalis.xnt"));
     ASSERT_EQ(error, "");
 }

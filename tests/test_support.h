@@ -24,7 +24,7 @@ struct param_name {
 };
 
 // Loads the real Ordalis.xnt into the host, failing the test when it cannot.
-void load_product(sim::host& host);
+void load_product(sim::simulated_host& host);
 
 // Which records of a call log a test looks at: the host operations the module called, or every
 // record (the simulator's marks and the platform calls too).

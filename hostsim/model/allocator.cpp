@@ -49,11 +49,12 @@ std::string allocator::release(void* pointer) {
     return problem;
 }
 
-std::vector<std::string> allocator::leaks() const {
+std::vector<std::string> allocator::leaks(int after) const {
     std::vector<std::string> out;
     for (const auto& [pointer, b] : live_)
-        out.push_back(b.kind + " #" + std::to_string(b.serial) + " of " + std::to_string(b.size) +
-                      " bytes was never freed");
+        if (b.serial > after)
+            out.push_back(b.kind + " #" + std::to_string(b.serial) + " of " +
+                          std::to_string(b.size) + " bytes was never freed");
     return out;
 }
 

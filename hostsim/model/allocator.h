@@ -30,7 +30,8 @@ public:
     int requests() const { return requests_; }
     std::int64_t live_bytes() const { return live_bytes_; }
     std::int64_t peak_bytes() const { return peak_bytes_; }
-    std::vector<std::string> leaks() const; // one line per block never freed
+    // One line per block never freed, of those asked for after request `after`.
+    std::vector<std::string> leaks(int after = 0) const;
 
     static constexpr unsigned char guard_byte = 0xFD;
     static constexpr unsigned char fresh_byte = 0xCD;

@@ -32,7 +32,8 @@ const operation table[] = {
 
 } // namespace
 
-std::span<const operation> code_operations() {
+template <>
+std::span<const operation> group_operations<operation_group::code>() {
     return table;
 }
 

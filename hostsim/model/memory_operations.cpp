@@ -57,7 +57,8 @@ const operation table[] = {
 
 } // namespace
 
-std::span<const operation> memory_operations() {
+template <>
+std::span<const operation> group_operations<operation_group::memory>() {
     return table;
 }
 

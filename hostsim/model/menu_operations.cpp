@@ -85,7 +85,8 @@ const operation table[] = {
 
 } // namespace
 
-std::span<const operation> menu_operations() {
+template <>
+std::span<const operation> group_operations<operation_group::menu>() {
     return table;
 }
 

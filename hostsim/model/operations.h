@@ -1,5 +1,6 @@
 // The host operations the simulator implements, by callback ID. Each group of operations lives in
-// its own file and lists its entries in a table; operations.cpp gathers the tables.
+// its own file and lists its entries in a table, which all_operations() gathers: a new group is
+// a name in operation_group and its file's group_operations<>.
 #pragma once
 
 #include <cstdint>
@@ -44,12 +45,19 @@ world& the_world();
 std::int64_t record(const char* name, std::initializer_list<call_value> args, call_value result = 0,
                     std::string text = {});
 
-std::span<const operation> fixed_point_operations();
-std::span<const operation> text_operations();
-std::span<const operation> code_operations();
-std::span<const operation> view_operations();
-std::span<const operation> memory_operations();
-std::span<const operation> menu_operations();
+enum class operation_group {
+    fixed_points, // fixed_points.cpp
+    text,         // text_operations.cpp
+    code,         // code_operations.cpp
+    view,         // view_operations.cpp
+    memory,       // memory_operations.cpp
+    menu,         // menu_operations.cpp
+    count
+};
+
+// A group's table, defined in the group's file.
+template <operation_group group>
+std::span<const operation> group_operations();
 
 // Every implemented operation; an ID missing here gets a trap entry in the tables.
 const std::vector<operation>& all_operations();

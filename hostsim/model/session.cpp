@@ -41,7 +41,9 @@ bool session::item_enabled() {
 }
 
 void session::choose() {
+    const choice_start start = host_.world.begin_choice();
     host_.raise16(event_choose, item() ? item()->number : std::int16_t{0});
+    host_.world.end_choice(start);
 }
 
 } // namespace sim

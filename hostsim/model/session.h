@@ -19,7 +19,7 @@ inline constexpr std::size_t sort_calls_per_paragraph = 5;
 
 class session {
 public:
-    explicit session(host& h) : host_(h) {}
+    explicit session(simulated_host& h) : host_(h) {}
 
     // Activation, the language event and the install event. Returns an error, empty if none.
     std::string start(std::int16_t language = 0);
@@ -31,14 +31,15 @@ public:
 
     // Raises the update event and answers what the module set the item to.
     bool item_enabled();
-    // Raises the choose event with the installed item's number.
+    // Raises the choose event with the installed item's number, then checks the host's rules for
+    // a menu choice (world::end_choice).
     void choose();
 
     menu_item* item(); // the newest item appended to the host's menu
     text_box& box() { return *host_.world.current_box(); }
 
 private:
-    host& host_;
+    simulated_host& host_;
 };
 
 } // namespace sim

@@ -13,25 +13,25 @@ namespace sim {
 
 namespace {
 
-host* the_host = nullptr;
+simulated_host* the_host = nullptr;
 
 constexpr std::int32_t expected_kind = 5, expected_value = 200, expected_flags = 0;
 
 word HOST_API op_check_host_interface(word a, word b, word c, word d, word e) {
-    return host::current().check_host_interface(a, b, c, d, e);
+    return simulated_host::current().check_host_interface(a, b, c, d, e);
 }
 word HOST_API op_set_activation_value(word v) {
-    return host::current().set_activation_value(v);
+    return simulated_host::current().set_activation_value(v);
 }
 word HOST_API op_register_activation_callback(module_entry f, word a, word b, word c) {
-    return host::current().register_activation_callback(f, a, b, c);
+    return simulated_host::current().register_activation_callback(f, a, b, c);
 }
 word HOST_API op_register_event_handler(word event, module_entry f, word a, word b, word c) {
-    return host::current().register_event_handler(event, f, a, b, c);
+    return simulated_host::current().register_event_handler(event, f, a, b, c);
 }
 word HOST_API op_request_callbacks(word code, word* handle, const std::int32_t* array,
                                    std::int32_t count) {
-    return host::current().request_callbacks(code, handle, array, count);
+    return simulated_host::current().request_callbacks(code, handle, array, count);
 }
 
 // Words the module must not call are traps; words it must not read hold values that no pointer
@@ -52,7 +52,7 @@ void complain(const std::string& message) {
 
 } // namespace
 
-host::host() {
+simulated_host::simulated_host() {
     if (the_host)
         complain("only one host may exist at a time");
     the_host = this;
@@ -69,29 +69,29 @@ host::host() {
     stage_two_block_[stage_two_word::request_callbacks] = address_of(op_request_callbacks);
 }
 
-host::~host() {
+simulated_host::~simulated_host() {
     if (module_)
         FreeLibrary(static_cast<HMODULE>(module_));
     the_host = nullptr;
 }
 
-host& host::current() {
+simulated_host& simulated_host::current() {
     if (!the_host)
         complain("a host operation was called with no host");
     return *the_host;
 }
 
 world& the_world() {
-    return host::current().world;
+    return simulated_host::current().world;
 }
 
 std::int64_t record(const char* name, std::initializer_list<call_value> args, call_value result,
                     std::string text) {
-    host::current().log.add(name, args, result, std::move(text));
+    simulated_host::current().log.add(name, args, result, std::move(text));
     return result.value;
 }
 
-std::string host::load(const std::string& path) {
+std::string simulated_host::load(const std::string& path) {
     HMODULE m = LoadLibraryW(to_utf16(path).c_str());
     if (!m)
         return "cannot load " + path + " (error " + std::to_string(GetLastError()) + ")";
@@ -105,7 +105,7 @@ std::string host::load(const std::string& path) {
     return {};
 }
 
-word host::activate() {
+word simulated_host::activate() {
     if (!entry_)
         complain("activate() without a module");
     const word one = call_module_entry_checked(entry_, activation_block_.data(), "xtactivate_cb");
@@ -122,7 +122,7 @@ word host::activate() {
     return two;
 }
 
-std::optional<word> host::raise(std::int32_t event, word value) {
+std::optional<word> simulated_host::raise(std::int32_t event, word value) {
     const handler_registration* found = nullptr;
     for (const handler_registration& h : handlers_)
         if (h.event == event)
@@ -139,19 +139,19 @@ std::optional<word> host::raise(std::int32_t event, word value) {
     return result;
 }
 
-word host::check_host_interface(word a, word b, word c, word d, word e) {
+word simulated_host::check_host_interface(word a, word b, word c, word d, word e) {
     log.add("check_host_interface",
             {static_cast<std::int64_t>(a), b, c, static_cast<std::int64_t>(d), e},
             static_cast<std::int64_t>(fault.interface_answer));
     return fault.interface_answer;
 }
 
-word host::set_activation_value(word v) {
+word simulated_host::set_activation_value(word v) {
     log.add("set_activation_value", {v}, 0);
     return 0;
 }
 
-word host::register_activation_callback(module_entry f, word a, word b, word c) {
+word simulated_host::register_activation_callback(module_entry f, word a, word b, word c) {
     log.add("register_activation_callback", {a, b, c}, 0);
     if (static_cast<std::int32_t>(a) != expected_kind ||
         static_cast<std::int32_t>(b) != expected_value ||
@@ -161,14 +161,14 @@ word host::register_activation_callback(module_entry f, word a, word b, word c) 
     return 0;
 }
 
-word host::register_event_handler(word event, module_entry f, word a, word b, word c) {
+word simulated_host::register_event_handler(word event, module_entry f, word a, word b, word c) {
     log.add("register_event_handler", {event, a, b, c}, 0);
     handlers_.push_back({static_cast<std::int32_t>(event), f, static_cast<std::int32_t>(a),
                          static_cast<std::int32_t>(b), static_cast<std::int32_t>(c)});
     return 0;
 }
 
-word host::lookup_entry(std::int32_t id, const std::string& module, int slot) {
+word simulated_host::lookup_entry(std::int32_t id, const std::string& module, int slot) {
     const auto it = operations_.find(id);
     if (it != operations_.end()) {
         const operation& op = it->second;
@@ -181,8 +181,8 @@ word host::lookup_entry(std::int32_t id, const std::string& module, int slot) {
                      std::to_string(id) + "), which the simulator does not implement");
 }
 
-word host::request_callbacks(word code, word* handle, const std::int32_t* array,
-                             std::int32_t count) {
+word simulated_host::request_callbacks(word code, word* handle, const std::int32_t* array,
+                                       std::int32_t count) {
     const int ordinal = requests_seen_++;
     log.add("request_callbacks", {static_cast<std::int64_t>(code), count}, 0, code_name(code));
     if (count < 1 || count > 4096)
@@ -215,14 +215,14 @@ word host::request_callbacks(word code, word* handle, const std::int32_t* array,
     return 0;
 }
 
-const served_table* host::table(std::uint32_t code) const {
+const served_table* simulated_host::table(std::uint32_t code) const {
     for (const served_table& t : tables_)
         if (t.request.code == code && t.entries)
             return &t;
     return nullptr;
 }
 
-void host::move_table(std::uint32_t code) {
+void simulated_host::move_table(std::uint32_t code) {
     for (served_table& t : tables_) {
         if (t.request.code != code || !t.entries)
             continue;
@@ -243,14 +243,14 @@ void host::move_table(std::uint32_t code) {
     complain("move_table: no table served for " + code_name(code));
 }
 
-std::vector<table_request> host::received_requests() const {
+std::vector<table_request> simulated_host::received_requests() const {
     std::vector<table_request> out;
     for (const served_table& t : tables_)
         out.push_back(t.request);
     return out;
 }
 
-std::vector<std::string> host::request_differences() const {
+std::vector<std::string> simulated_host::request_differences() const {
     return compare_requests(received_requests(), expected_requests(), !stopped_on_purpose_);
 }
 

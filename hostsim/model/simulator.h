@@ -36,15 +36,16 @@ struct faults {
     word failed_request_result = 1;  // the non-zero answer of the failing request
 };
 
-class host {
+// The host as the module meets it: one a process at a time (simulated_host::current()).
+class simulated_host {
 public:
-    host();
-    ~host();
-    host(const host&) = delete;
-    host& operator=(const host&) = delete;
+    simulated_host();
+    ~simulated_host();
+    simulated_host(const simulated_host&) = delete;
+    simulated_host& operator=(const simulated_host&) = delete;
 
     // The one host of this process; host operations act on it.
-    static host& current();
+    static simulated_host& current();
 
     // Loads an extension file (a UTF-8 path) and finds its export. Returns an error message, empty
     // on success.

@@ -190,7 +190,8 @@ const operation table[] = {
 
 } // namespace
 
-std::span<const operation> text_operations() {
+template <>
+std::span<const operation> group_operations<operation_group::text>() {
     return table;
 }
 

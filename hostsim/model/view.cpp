@@ -47,4 +47,12 @@ bool document_view::drawable(int x, int y) {
     return PtVisible(device_context(), x, y) != FALSE;
 }
 
+bool document_view::fully_drawable() {
+    if (!record_.device_context || surface == view_surface::recording)
+        return true;
+    const view_rectangle& v = record_.rectangle;
+    const RECT area{v.left, v.top, v.right, v.bottom};
+    return RectVisible(record_.device_context, &area) != FALSE;
+}
+
 } // namespace sim

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace sim {
 
@@ -47,6 +48,12 @@ public:
     // Whether a point of the bitmap can be drawn on through the device context's clipping.
     bool drawable(int x, int y);
 
+    // Whether the whole view rectangle can be drawn on through the device context's clipping;
+    // true for a recording, which keeps no clipping to look at.
+    bool fully_drawable();
+
+    // The rectangle that the host took up at the last update_view; none: it has taken up none.
+    std::optional<view_rectangle> taken_up;
     // Read when the device context is made.
     view_surface surface = view_surface::bitmap;
     std::int16_t scroll_h = 0;

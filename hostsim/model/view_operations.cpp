@@ -30,7 +30,8 @@ word HOST_API set_current_view(view_record_bytes* record_address) {
 // The host takes up the view rectangle as the record holds it now.
 word HOST_API update_view(view_record_bytes* record_address) {
     const view_rectangle r = record_address->rectangle;
-    view_of(record_address, "update_view");
+    if (document_view* v = view_of(record_address, "update_view"))
+        v->taken_up = r;
     return static_cast<word>(record("update_view", {r.left, r.top, r.right, r.bottom}));
 }
 
@@ -69,7 +70,8 @@ const operation table[] = {
 
 } // namespace
 
-std::span<const operation> view_operations() {
+template <>
+std::span<const operation> group_operations<operation_group::view>() {
     return table;
 }
 

@@ -60,6 +60,16 @@ struct menu {
 
 inline constexpr std::int16_t no_document = -1;
 
+// xcr_op1's arguments: the edit bracket's opening and closing.
+inline constexpr std::int32_t edit_bracket_open = -1, edit_bracket_close = 0;
+
+// Where a menu choice started from, for the host's rules at its end.
+struct choice_start {
+    std::optional<view_rectangle> view; // the current view's rectangle, when there is a view
+    int number_formats_out = 0;         // number format records handed out and not released
+    int allocations = 0;                // the allocator's requests so far
+};
+
 struct world {
     // Opens a document with one text box holding `text`, makes both current and selects nothing.
     text_box& open_document(std::string_view text, char16_t code = 0);
@@ -100,9 +110,19 @@ struct world {
     std::map<std::string, char16_t> code_names;
     std::int32_t code_context = 0x00C0DE5E;
 
+    // Between xcr_op1(-1) and xcr_op1(0).
+    bool edit_bracket_open = false;
+
     // Things the module did that the host does not allow (a position outside the story, ...).
     std::vector<std::string> module_faults;
     void fault(std::string what) { module_faults.push_back(std::move(what)); }
+
+    // The host's rules for a menu choice: the module ends it with the edit bracket closed, the
+    // view as it found it (its rectangle, the one the host took up, drawable again), the number
+    // format record released and every host block it asked for given back. end_choice adds each
+    // rule broken since begin_choice to module_faults, and closes a bracket left open.
+    choice_start begin_choice();
+    void end_choice(const choice_start& start);
 };
 
 } // namespace sim

@@ -28,7 +28,7 @@ call_value handle_value(const void* h) {
 
 void record_platform(const char* function, std::initializer_list<call_value> args,
                      call_value result, std::string text = {}) {
-    host::current().log.add_platform(function, args, result, std::move(text));
+    simulated_host::current().log.add_platform(function, args, result, std::move(text));
 }
 
 int WINAPI load_string(HINSTANCE instance, UINT id, LPSTR buffer, int size) {

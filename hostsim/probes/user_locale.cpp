@@ -52,14 +52,14 @@ bool find_user_locale(const std::string& name, user_locale& out, std::string& er
             c = '-';
     const LCID lcid = LocaleNameToLCID(to_utf16(windows_name).c_str(), 0);
     if (lcid == 0 || windows_name.empty()) {
-        error = "--locale " + name + ": not a locale that Windows knows (try a name like sv-SE)";
+        error = name + ": not a locale that Windows knows (try a name like sv-SE)";
         return false;
     }
     DWORD code_page = 0;
     GetLocaleInfoW(lcid, LOCALE_IDEFAULTANSICODEPAGE | LOCALE_RETURN_NUMBER,
                    reinterpret_cast<LPWSTR>(&code_page), sizeof code_page / sizeof(wchar_t));
     if (code_page == 0 || code_page == CP_UTF8) {
-        error = "--locale " + name + ": the locale has no ANSI code page for the host's 8-bit text";
+        error = name + ": the locale has no ANSI code page for the host's 8-bit text";
         return false;
     }
     out = {lcid, code_page, true};

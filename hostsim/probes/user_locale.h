@@ -16,7 +16,7 @@ struct user_locale {
 };
 
 // The locale named like "sv-SE", or as in LC_ALL ("sv_SE.UTF-8"); the user's own for an empty
-// name. On failure returns false and the reason.
+// name. On failure returns false and the reason, which starts with the name.
 bool find_user_locale(const std::string& name, user_locale& out, std::string& error);
 
 // Makes the module's locale comparisons with the user's default locale use `locale` instead, for

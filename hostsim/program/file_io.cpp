@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <atomic>
 #include <vector>
 
 #include "model/unicode.h"
@@ -61,11 +60,6 @@ file_handle::file_handle() : h_(INVALID_HANDLE_VALUE) {}
 
 bool file_handle::ok() const {
     return h_ != INVALID_HANDLE_VALUE;
-}
-
-void file_handle::reset(void* h) {
-    close();
-    h_ = h;
 }
 
 bool file_handle::close() {
@@ -172,55 +166,6 @@ bool read_input(const std::string& path, std::string& bytes, std::string& error)
         error = failure("read", path);
         return false;
     }
-    return true;
-}
-
-replacing_file::replacing_file(const std::string& path)
-    : path_(path), target_(verbatim_path(to_utf16(path))) {
-    if (is_folder(target_)) {
-        error_ = "cannot write " + path + ": it is a folder";
-        return;
-    }
-    static std::atomic<unsigned> serial{0};
-    temporary_ = target_.substr(0, target_.find_last_of(L'\\') + 1) + L".hostsim-" +
-                 std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++serial) +
-                 L".tmp";
-    handle_.reset(CreateFileW(temporary_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!handle_.ok()) {
-        error_ = failure("write", path_);
-        temporary_.clear();
-    }
-}
-
-replacing_file::~replacing_file() {
-    handle_.close();
-    if (!committed_ && !temporary_.empty())
-        DeleteFileW(temporary_.c_str());
-}
-
-bool replacing_file::fail() {
-    if (error_.empty())
-        error_ = failure("write", path_);
-    return false;
-}
-
-bool replacing_file::write(std::string_view bytes) {
-    if (!handle_.ok() || !error_.empty())
-        return fail();
-    return write_all(handle_.get(), bytes) || fail();
-}
-
-bool replacing_file::commit() {
-    if (!handle_.ok() || !error_.empty())
-        return fail();
-    const bool flushed = FlushFileBuffers(handle_.get());
-    const bool closed = handle_.close();
-    if (!flushed || !closed ||
-        !MoveFileExW(temporary_.c_str(), target_.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return fail();
-    committed_ = true;
     return true;
 }
 

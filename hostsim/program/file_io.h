@@ -1,5 +1,6 @@
-// Files by paths that Windows device names cannot capture (nul.txt, aux.txt and com1.txt are
-// ordinary files here), standard input and output, and every failure with the system's reason.
+// The program's one input file, read only, by a path that Windows device names cannot capture
+// (nul.txt, aux.txt and com1.txt are ordinary files here), standard input and output, and every
+// failure with the system's reason. The program writes no file: the front end owns the user's.
 #pragma once
 
 #include <string>
@@ -26,36 +27,10 @@ public:
     ~file_handle() { close(); }
     bool ok() const;
     void* get() const { return h_; }
-    // Closes the file held before (without a word) and holds `h` instead.
-    void reset(void* h);
     bool close();
 
 private:
     void* h_;
-};
-
-// A file written whole or not at all: into a new file beside `path`, then, at commit(), flushed,
-// closed and renamed over `path`. Until then, and on every failure, an existing `path` is as it
-// was; a file never committed is removed.
-class replacing_file {
-public:
-    explicit replacing_file(const std::string& path);
-    replacing_file(const replacing_file&) = delete;
-    replacing_file& operator=(const replacing_file&) = delete;
-    ~replacing_file();
-
-    bool write(std::string_view bytes);
-    bool commit();
-    const std::string& error() const { return error_; } // after a failed write or commit
-
-private:
-    bool fail();
-
-    std::string path_;
-    std::wstring target_, temporary_;
-    file_handle handle_;
-    bool committed_ = false;
-    std::string error_;
 };
 
 // Writes all of `bytes` to standard output or standard error (STD_OUTPUT_HANDLE, ...); a console

@@ -1,9 +1,6 @@
 #include "options.h"
 
-#include <algorithm>
 #include <cstdlib>
-#include <iterator>
-#include <utility>
 
 #include "beside_program.h"
 #include "option_table.h"
@@ -11,27 +8,11 @@
 namespace sim {
 
 std::string usage() {
-    std::string text =
-        " [options] [FILE]\n"
-        "Sorts the paragraphs of a UTF-8 text file (standard input when FILE is - or missing) "
-        "with\n"
-        "an extension module in the simulated host and writes the result to standard output.\n";
-    constexpr std::size_t help_column = 22;
-    for (const option_entry& entry : option_table) {
-        if (entry.help == nullptr)
-            continue;
-        std::string line = std::string("  ") + entry.name;
-        if (entry.value != nullptr)
-            line += std::string(" ") + entry.value;
-        line.resize(std::max(line.size() + 1, help_column), ' ');
-        for (const char* c = entry.help; *c != '\0'; ++c) {
-            line += *c;
-            if (*c == '\n')
-                line.append(help_column, ' ');
-        }
-        text += line + "\n";
-    }
-    return text + "An option's value may also follow it after '=', as in --lines=2-5.\n";
+    return " [options] [FILE]\n"
+           "Sorts the paragraphs of a UTF-8 text file (standard input when FILE is - or missing) "
+           "with\n"
+           "an extension module in the simulated host and writes the result to standard output.\n" +
+           option_help(false) + option_value_forms;
 }
 
 namespace {
@@ -66,87 +47,112 @@ std::optional<std::int32_t> line_number(const std::string& s) {
     return static_cast<std::int32_t>(n);
 }
 
+// Acts on one option of the command line and its value; returns an error message or nothing.
+std::string take_option(option_id id, const std::string& name, const std::string& value,
+                        options& o) {
+    switch (id) {
+    case option_id::module:
+        o.module = value;
+        break;
+    case option_id::lines: {
+        const std::size_t dash = value.find('-');
+        const auto from = line_number(value.substr(0, dash));
+        const auto to =
+            dash == std::string::npos ? std::nullopt : line_number(value.substr(dash + 1));
+        if (!from || !to || *to < *from)
+            return name + " takes A-B with 1 <= A <= B <= 2147483647";
+        o.lines = {*from, *to};
+        break;
+    }
+    case option_id::decimal:
+        return separator(name, value, o.decimal);
+    case option_id::thousands:
+        return separator(name, value, o.thousands);
+    case option_id::language: {
+        char* end = nullptr;
+        const long n = std::strtol(value.c_str(), &end, 10);
+        if (value.empty() || *end || n < -32768 || n > 32767)
+            return name + " takes a number from -32768 to 32767";
+        o.language = static_cast<std::int16_t>(n);
+        break;
+    }
+    case option_id::locale:
+        o.locale = value;
+        break;
+    case option_id::output: // the front end's alone: refused before it gets here
+        break;
+    case option_id::check:
+        o.check = true;
+        break;
+    case option_id::trace:
+        o.trace = true;
+        break;
+    case option_id::stats:
+        o.stats = true;
+        break;
+    case option_id::requests:
+        o.requests = true;
+        break;
+    case option_id::input_name:
+        o.input_name = value;
+        break;
+    case option_id::progress:
+        o.progress = true;
+        break;
+    case option_id::program_name:
+        o.program_name = value;
+        break;
+    case option_id::version:
+        o.version = true;
+        break;
+    case option_id::help:
+        return "help";
+    }
+    return {};
+}
+
 } // namespace
 
 std::string parse_options(const std::vector<std::string>& args, options& o) {
-    const std::pair<const char*, bool options::*> flags[] = {
-        {"--trace", &options::trace},       {"--stats", &options::stats},
-        {"--requests", &options::requests}, {"--check", &options::check},
-        {"--progress", &options::progress}, {"--version", &options::version}};
-    const std::pair<const char*, std::string options::*> texts[] = {
-        {"--module", &options::module},
-        {"-o", &options::output},
-        {"--locale", &options::locale},
-        {"--input-name", &options::input_name},
-        {"--program-name", &options::program_name}};
-    bool only_files = false, have_output = false;
+    bool only_files = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const bool is_option = !only_files && args[i].size() > 1 && args[i][0] == '-';
-        // --name=value, as GNU tools take it, is --name value.
-        const std::size_t equals = args[i].find('=');
-        const bool joined = is_option && args[i].starts_with("--") && equals != std::string::npos;
-        const std::string a = joined ? args[i].substr(0, equals) : args[i];
-        const option_entry* entry =
-            is_option ? find_option(a.data(), a.data() + a.size()) : nullptr;
-        const bool takes_value = entry != nullptr && entry->value != nullptr;
-        const auto flag = std::find_if(std::begin(flags), std::end(flags),
-                                       [&](const auto& f) { return is_option && a == f.first; });
-        if (joined && !takes_value)
-            return entry != nullptr ? "option " + a + " takes no value"
-                                    : "unknown option " + args[i];
-        if (takes_value && !joined && i + 1 == args.size())
-            return "option " + a + " needs a value";
-        const std::string value = joined        ? args[i].substr(equals + 1)
+        const std::string& arg = args[i];
+        if (only_files || arg.size() < 2 || arg[0] != '-') {
+            if (!o.input.empty())
+                return "only one input file, please (got " + o.input + " and " + arg + ")";
+            o.input = arg;
+            continue;
+        }
+        if (arg == "--") {
+            only_files = true;
+            continue;
+        }
+        const option_argument a = read_option(arg);
+        if (a.entry == nullptr || a.entry->reader == option_reader::front_end)
+            return "unknown option " + arg;
+        const std::string name(a.name);
+        const bool takes_value = a.entry->value != nullptr;
+        if (a.has_joined && !takes_value)
+            return "option " + name + " takes no value";
+        if (takes_value && !a.has_joined && i + 1 == args.size())
+            return "option " + name + " needs a value";
+        const std::string value = a.has_joined  ? std::string(a.joined)
                                   : takes_value ? args[++i]
                                                 : std::string();
-        const auto text = std::find_if(std::begin(texts), std::end(texts),
-                                       [&](const auto& t) { return is_option && a == t.first; });
-        if (!is_option) {
-            if (!o.input.empty())
-                return "only one input file, please (got " + o.input + " and " + a + ")";
-            o.input = a;
-        } else if (a == "--") {
-            only_files = true;
-        } else if (a == "-o" && std::exchange(have_output, true)) {
-            return "multiple output files specified";
-        } else if (flag != std::end(flags)) {
-            o.*(flag->second) = true;
-        } else if (text != std::end(texts)) {
-            o.*(text->second) = value;
-        } else if (a == "--help" || a == "-h") {
-            return "help";
-        } else if (a == "--decimal" || a == "--thousands") {
-            if (std::string e = separator(a, value, a == "--decimal" ? o.decimal : o.thousands);
-                !e.empty())
-                return e;
-        } else if (a == "--language") {
-            char* end = nullptr;
-            const long n = std::strtol(value.c_str(), &end, 10);
-            if (value.empty() || *end || n < -32768 || n > 32767)
-                return "--language takes a number from -32768 to 32767";
-            o.language = static_cast<std::int16_t>(n);
-        } else if (a == "--lines") {
-            const std::size_t dash = value.find('-');
-            const auto from = line_number(value.substr(0, dash));
-            const auto to =
-                dash == std::string::npos ? std::nullopt : line_number(value.substr(dash + 1));
-            if (!from || !to || *to < *from)
-                return "--lines takes A-B with 1 <= A <= B <= 2147483647";
-            o.lines = {*from, *to};
-        } else {
-            return "unknown option " + a;
-        }
+        if (std::string error = take_option(a.entry->id, name, value, o); !error.empty())
+            return error;
     }
     if (o.module.empty())
         o.module = beside_program("Ordalis.xnt");
     if (o.input.empty())
         o.input = "-";
     if (o.decimal.has_value() != o.thousands.has_value())
-        return "give both --decimal and --thousands, or neither";
+        return std::string("give both ") + option_name(option_id::decimal) + " and " +
+               option_name(option_id::thousands) + ", or neither";
     if (o.decimal && *o.decimal == *o.thousands)
-        return "--decimal and --thousands must differ: the host's numbers would read ambiguously";
-    if (o.check && !o.output.empty())
-        return "--check writes no text: leave out -o";
+        return std::string(option_name(option_id::decimal)) + " and " +
+               option_name(option_id::thousands) +
+               " must differ: the host's numbers would read ambiguously";
     return {};
 }
 

@@ -14,8 +14,7 @@ std::string usage();
 
 struct options {
     std::string module;
-    std::string input;  // "-": standard input
-    std::string output; // empty or "-": standard output
+    std::string input; // "-": standard input
     std::optional<std::pair<std::int32_t, std::int32_t>> lines;
     std::optional<std::string> decimal, thousands; // one character each, in UTF-8
     std::int16_t language = 0;

@@ -11,10 +11,6 @@ namespace sim {
 
 namespace {
 
-// At most this many paragraphs go into one sort; neighbouring windows share a paragraph, so that
-// every pair of neighbours is sorted together once.
-constexpr std::int64_t window_paragraphs = 30000;
-
 // Offsets of the paragraphs of `text`, and its length after them.
 std::vector<std::size_t> paragraph_offsets(const std::string& text) {
     std::vector<std::size_t> offsets{0};
@@ -30,8 +26,8 @@ styled_text part(const styled_text& t, std::size_t from, std::size_t to) {
 }
 
 // Whether the module, given the two paragraphs alone, puts the second first.
-bool sorts_before(host& h, session& s, const styled_text& first, const styled_text& second,
-                  bool clear_log) {
+bool sorts_before(simulated_host& h, session& s, const styled_text& first,
+                  const styled_text& second, bool clear_log) {
     story pair;
     pair.append(first.text, first.codes);
     pair.append(second.text, second.codes);
@@ -47,11 +43,13 @@ bool sorts_before(host& h, session& s, const styled_text& first, const styled_te
 
 } // namespace
 
-program_result check_order(host& h, session& s, const check_request& c) {
+program_result check_order(simulated_host& h, session& s, const check_request& c) {
     std::int32_t at = c.from;
     std::int64_t line = c.first_line;
     while (at < c.to) {
-        const std::int32_t end = after_breaks(s.box().text, at, c.to, window_paragraphs);
+        // As many paragraphs as the module sorts at a time; neighbouring windows share one, so
+        // that every pair of neighbours is sorted together once.
+        const std::int32_t end = after_breaks(s.box().text, at, c.to, module_sort_limit);
         const styled_text before = s.box().text.range(at, end);
         s.select(at, end);
         if (c.clear_log)

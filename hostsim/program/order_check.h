@@ -20,6 +20,6 @@ struct check_request {
 
 // Status 0 when the paragraphs are in order; exit_disorder with "NAME:LINE: disorder: TEXT" for
 // the first paragraph that the module puts before the one above it.
-program_result check_order(host& h, session& s, const check_request& c);
+program_result check_order(simulated_host& h, session& s, const check_request& c);
 
 } // namespace sim

@@ -8,6 +8,10 @@
 
 namespace sim {
 
+// The most paragraphs that the module's line table takes in one sort: it sorts the first this
+// many of a longer selection and leaves the rest in place.
+inline constexpr std::int64_t module_sort_limit = 30000;
+
 constexpr bool is_host_break(unsigned char c) {
     return c >= 11 && c <= 13;
 }

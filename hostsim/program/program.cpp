@@ -4,10 +4,12 @@
 
 #include <psapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <new>
 #include <optional>
+#include <stdexcept>
 
 #include "file_io.h"
 #include "model/op_timing.h"
@@ -15,6 +17,7 @@
 #include "model/simulator.h"
 #include "model/unicode.h"
 #include "module_version.h"
+#include "option_table.h"
 #include "options.h"
 #include "order_check.h"
 #include "paragraphs.h"
@@ -27,14 +30,13 @@ namespace sim {
 
 namespace {
 
-// The module's line table takes at most this many paragraphs in one sort.
-constexpr std::int64_t module_sort_limit = 30000;
+constexpr char out_of_memory[] = "not enough memory (the host is a 32-bit program)";
 
 program_result fail(const std::string& message, int status) {
     return {status, {}, program_message(message)};
 }
 
-std::string requests_report(const host& h) {
+std::string requests_report(const simulated_host& h) {
     std::string out = "activation: stage one " + std::to_string(*h.stage_one_result);
     if (h.stage_two_result)
         out += ", stage two " + std::to_string(*h.stage_two_result);
@@ -63,7 +65,7 @@ struct run_times {
 };
 
 // The host calls of the record from `first` on, by operation, and where the time went.
-std::string stats_report(const host& h, std::size_t first, const run_times& t) {
+std::string stats_report(const simulated_host& h, std::size_t first, const run_times& t) {
     std::map<std::string, int> counts;
     const auto& calls = h.log.calls();
     for (std::size_t i = first; i < calls.size(); ++i)
@@ -90,10 +92,11 @@ std::string stats_report(const host& h, std::size_t first, const run_times& t) {
 
 std::string cap_note(std::int64_t first_line, std::int64_t paragraphs) {
     const std::int64_t left = paragraphs - module_sort_limit;
-    return program_message("the module sorts at most 30000 paragraphs at a time: it sorted lines " +
-                           std::to_string(first_line) + " to " +
-                           std::to_string(first_line + module_sort_limit - 1) + " and left the " +
-                           std::to_string(left) + (left == 1 ? " line" : " lines") + " from line " +
+    return program_message("the module sorts at most " + std::to_string(module_sort_limit) +
+                           " paragraphs at a time: it sorted lines " + std::to_string(first_line) +
+                           " to " + std::to_string(first_line + module_sort_limit - 1) +
+                           " and left the " + std::to_string(left) +
+                           (left == 1 ? " line" : " lines") + " from line " +
                            std::to_string(first_line + module_sort_limit) + " on in place");
 }
 
@@ -102,11 +105,12 @@ bool separators(const options& o, unsigned code_page, std::optional<number_forma
     if (!o.decimal)
         return true;
     char decimal = 0, thousands = 0;
-    for (auto [name, value, byte] : {std::tuple{"--decimal", *o.decimal, &decimal},
-                                     std::tuple{"--thousands", *o.thousands, &thousands}}) {
+    for (auto [id, value, byte] : {std::tuple{option_id::decimal, *o.decimal, &decimal},
+                                   std::tuple{option_id::thousands, *o.thousands, &thousands}}) {
         if (!to_host_character(value, code_page, *byte)) {
-            error = std::string(name) + " " + value + " (" + code_point_name(to_utf16(value), 0) +
-                    ") does not fit the host's code page " + std::to_string(code_page);
+            error = std::string(option_name(id)) + " " + value + " (" +
+                    code_point_name(to_utf16(value), 0) + ") does not fit the host's code page " +
+                    std::to_string(code_page);
             return false;
         }
     }
@@ -125,24 +129,28 @@ struct run_setup {
 
 // The locale and the separators of the command line; false with a message when they are wrong.
 bool choose_locale(run_setup& run, std::string& error) {
-    return find_user_locale(run.o.locale, run.locale, error) &&
-           separators(run.o, run.locale.code_page, run.number_format, error);
+    if (!find_user_locale(run.o.locale, run.locale, error)) {
+        error = std::string(option_name(option_id::locale)) + " " + error;
+        return false;
+    }
+    return separators(run.o, run.locale.code_page, run.number_format, error);
 }
 
 // Loads the module into the host and gives it the run's locale, for the life of `locale`.
-bool load_module(const run_setup& run, host& h, module_locale& locale, std::string& error) {
+bool load_module(const run_setup& run, simulated_host& h, module_locale& locale,
+                 std::string& error) {
     if (error = h.load(run.o.module); !error.empty())
         return false;
     locale = module_locale(static_cast<HMODULE>(h.module_handle()), run.locale);
     if (locale.given())
         return true;
-    error = "--locale " + run.o.locale + ": " + run.o.module +
+    error = std::string(option_name(option_id::locale)) + " " + run.o.locale + ": " + run.o.module +
             " compares no text through the platform, so it cannot be given a locale";
     return false;
 }
 
 // --requests: activates the module and tells what it asked of the host.
-program_result report_requests(const run_setup& run, host& h) {
+program_result report_requests(const run_setup& run, simulated_host& h) {
     h.activate();
     program_result r{h.request_differences().empty() && h.stage_two_result == 0u ? 0 : 1,
                      requests_report(h),
@@ -194,8 +202,9 @@ bool choose_paragraphs(const options& o, const story& text, paragraph_range& out
     const auto [a, b] = *o.lines;
     const std::int64_t total = count_paragraphs(text, 0, length);
     if (b > total) {
-        error = "--lines " + std::to_string(a) + "-" + std::to_string(b) +
-                ": the file has fewer paragraphs (" + std::to_string(total) + ")";
+        error = std::string(option_name(option_id::lines)) + " " + std::to_string(a) + "-" +
+                std::to_string(b) + ": the file has fewer paragraphs (" + std::to_string(total) +
+                ")";
         return false;
     }
     out.from = after_breaks(text, 0, length, a - 1);
@@ -206,7 +215,8 @@ bool choose_paragraphs(const options& o, const story& text, paragraph_range& out
 }
 
 // Uses the module's menu item, with a progress line for a long sort.
-void sort_selection(const run_setup& run, host& h, session& s, const paragraph_range& range) {
+void sort_selection(const run_setup& run, simulated_host& h, session& s,
+                    const paragraph_range& range) {
     if (!run.io.progress || (!run.o.progress && run.io.progress_only_when_asked)) {
         s.choose();
         return;
@@ -224,28 +234,20 @@ void sort_selection(const run_setup& run, host& h, session& s, const paragraph_r
     line.wipe();
 }
 
-// The sorted story to standard output or the -o file; false with the reason when it fails.
+// The sorted story to standard output; false with the reason when it fails.
 bool write_story(const run_setup& run, const story& text, const file_format& format,
                  program_result& r, std::string& error) {
-    const unsigned code_page = run.locale.code_page;
-    if (run.o.output.empty() || run.o.output == "-")
-        return story_to_file(text, code_page, format, [&](std::string_view part) {
-            if (run.io.write_output)
-                return run.io.write_output(part, error);
-            r.out += part;
-            return true;
-        });
-    replacing_file file(run.o.output);
-    const bool written = story_to_file(text, code_page, format,
-                                       [&](std::string_view part) { return file.write(part); }) &&
-                         file.commit();
-    error = file.error();
-    return written;
+    return story_to_file(text, run.locale.code_page, format, [&](std::string_view part) {
+        if (run.io.write_output)
+            return run.io.write_output(part, error);
+        r.out += part;
+        return true;
+    });
 }
 
 // The sort itself, timed for --stats, and its result written; the statistics count the calls
 // recorded from `first_call` on.
-program_result sort_and_write(const run_setup& run, host& h, session& s,
+program_result sort_and_write(const run_setup& run, simulated_host& h, session& s,
                               const paragraph_range& range, const file_format& format,
                               std::size_t first_call, run_times& times) {
     program_result r;
@@ -258,6 +260,12 @@ program_result sort_and_write(const run_setup& run, host& h, session& s,
         times.sort = ticks() - t0;
         times.host = total_operation_ticks();
         t0 = ticks();
+    }
+    // A module that broke the host's rules leaves no text to trust: the faults tell why.
+    if (!h.world.module_faults.empty()) {
+        if (stats)
+            r.err += stats_report(h, first_call, times);
+        return r;
     }
     std::string error;
     const bool written = write_story(run, s.box().text, format, r, error);
@@ -272,13 +280,11 @@ program_result sort_and_write(const run_setup& run, host& h, session& s,
     return r;
 }
 
-// What the host caught the module doing, and the blocks it never gave back.
-void report_module_faults(const run_setup& run, const host& h, program_result& r) {
+// What the host caught the module doing, the rules of every menu choice among it.
+void report_module_faults(const run_setup& run, const simulated_host& h, program_result& r) {
     for (const std::string& f : h.world.module_faults)
         r.err += program_message("the module did what the host does not allow: " + f);
-    for (const std::string& leak : h.world.memory.leaks())
-        r.err += program_message(leak);
-    if (!h.world.module_faults.empty() || !h.world.memory.leaks().empty())
+    if (!h.world.module_faults.empty())
         r.status = run.trouble;
     if (run.o.trace)
         r.err = h.log.to_string() + r.err;
@@ -290,7 +296,7 @@ program_result run_with(run_setup& run) {
     std::string error;
     if (!choose_locale(run, error))
         return fail(error, exit_usage);
-    host h;
+    simulated_host h;
     h.time_operations = o.stats;
     // Only --trace and --stats show the record of calls.
     h.log.keep_calls(o.trace || o.stats);
@@ -319,7 +325,9 @@ program_result run_with(run_setup& run) {
     // Nobody looks at the view of the main job: it needs no display.
     h.world.views = view_surface::recording;
     s.open(std::move(text));
-    h.log.reserve(sort_calls_per_paragraph * static_cast<std::size_t>(range.paragraphs));
+    // The record holds one sort's calls at a time, and a sort takes at most the module's limit.
+    h.log.reserve(sort_calls_per_paragraph *
+                  static_cast<std::size_t>(std::min(range.paragraphs, module_sort_limit)));
     const std::size_t first_call = h.log.calls().size();
     s.select(range.from, range.to);
 
@@ -344,11 +352,24 @@ program_result run(const std::vector<std::string>& args, const program_io& io) {
     if (error == "help")
         return {0, "usage: " + program_name() + usage(), {}};
     if (!error.empty())
-        return fail(error + " (" + program_name() + " --help tells more)", exit_usage);
+        return fail(error + " (" + program_name() + " " + option_name(option_id::help) +
+                        " tells more)",
+                    exit_usage);
     if (o.version)
         return version_report(o.module);
     run_setup setup{o, io, {}, {}, o.check ? exit_check_trouble : exit_trouble};
-    return run_with(setup);
+    // Every allocation of a run that fails, the host's story, the record and the reports alike,
+    // ends here, with the text's name; so does anything else that the library throws.
+    const std::string name = text_name(o, "standard input");
+    try {
+        return run_with(setup);
+    } catch (const std::bad_alloc&) {
+        return fail(name + ": " + out_of_memory, setup.trouble);
+    } catch (const std::length_error&) {
+        return fail(name + ": " + out_of_memory, setup.trouble);
+    } catch (const std::exception& e) {
+        return fail(name + ": " + e.what(), setup.trouble);
+    }
 }
 
 } // namespace
@@ -357,7 +378,7 @@ program_result run_program(const std::vector<std::string>& args, const program_i
     try {
         return run(args, io);
     } catch (const std::bad_alloc&) {
-        return fail("not enough memory (the host is a 32-bit program)", exit_trouble);
+        return fail(out_of_memory, exit_trouble);
     }
 }
 

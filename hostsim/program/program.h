@@ -25,7 +25,8 @@ struct program_io {
     progress_clock* progress_clock = nullptr;
 };
 
-// args in UTF-8, as after the program name. Writes an output file itself when asked to (-o).
+// args in UTF-8, as after the program name. Reads standard input or the one file named, and
+// writes the text to standard output alone.
 program_result run_program(const std::vector<std::string>& args, const program_io& io = {});
 
 } // namespace sim

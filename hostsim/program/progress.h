@@ -42,6 +42,9 @@ private:
 class progress_clock {
 public:
     using tick_function = std::function<void(std::int64_t seconds)>;
+    progress_clock() = default;
+    progress_clock(const progress_clock&) = delete;
+    progress_clock& operator=(const progress_clock&) = delete;
     virtual ~progress_clock() = default;
     virtual void start(tick_function tick) = 0;
     virtual void pasted() {}
