@@ -51,11 +51,11 @@ struct case_result {
     // compare_lines against one CompareStringA over the same two whole lines.
     double comparison_overhead = 0;
 
-    // The platform's floor, in this process (milliseconds, the best of the rounds): the module's
-    // LCMapStringA calls of one run made again alone, and a bare loop of as many comparisons of
-    // two words as the sort made.
+    // The floor, what every run of this sort must do, in this process (milliseconds, per round):
+    // the module's LCMapStringA calls of one run made again alone, Shell's loop with the answers
+    // known, and one pass over the text; the moves' module side is the rounds' bookkeeping.
     std::uint64_t keyed_runs = 0;
-    double platform_keys = 0, word_loop = 0;
+    std::vector<double> platform_keys, shell_loop, text_pass;
 };
 
 // Host-call stamping that falls outside the stamps, per call: counted as the host's time.
