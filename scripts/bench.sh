@@ -125,11 +125,27 @@ TEXT
     } >"$report"
     if [ "$whole" = yes ]; then
         cp "$report" "$root/bench/results.md"
+        update_readme
         echo "bench: wrote bench/results.md; its summary, which the README quotes:"
         cat "$results/summary.md"
     else
         echo "bench: wrote $report (not bench/results.md: not a whole run)"
     fi
+}
+# The README's summary: the list after its line that names this script, in place of the last one.
+update_readme() {
+    local readme=$root/README.md
+    awk -v summary="$results/summary.md" '
+        state == 1 && /^$/ { state = 2; next }
+        state == 2 && !/^$/ { next }
+        state == 2 { state = 0 }
+        { print }
+        /^The summary of the run in `bench\/results.md`, as `scripts\/bench.sh` wrote it:$/ {
+            print ""
+            while ((getline line < summary) > 0) print line
+            state = 1
+        }
+    ' "$readme" >"$readme.new" && mv "$readme.new" "$readme"
 }
 machine() {
     local debian wine gcc
@@ -149,6 +165,7 @@ section() {
 }
 # The lines that the README quotes, each from a CSV of this run.
 summary() {
+    echo "- The run of $started: $(machine)."
     [ ! -f "$results/module_summary.md" ] || cat "$results/module_summary.md"
     if [ -f "$results/main_job_results.csv" ]; then
         awk -F, '
@@ -166,6 +183,12 @@ summary() {
         awk -F'|' 'NR > 2 && NF > 5 { gsub(/ /, "", $5); r = $5 + 0; if (r > hi) hi = r }
             END { if (hi > 0) printf "- The whole process'"'"'s peak memory: at most %.3f× the first method'"'"'s on every text measured.\n", hi }' \
             "$results/peak_memory_results.md"
+    fi
+    if [ -n "${jobs_missed:-}" ]; then
+        echo "- The main job's goals missed:"
+        sed 's/^- /  - /' <<<"${jobs_missed%$'\n'}"
+    elif [ -f "$results/main_job_results.md" ]; then
+        echo "- The main job's goals: all met."
     fi
 }
 # Figures of sections that do not run are left out of the report; the defaults say how many
