@@ -30,10 +30,12 @@ inline bool same_bytes(const unsigned char* a, const unsigned char* b, std::int3
     for (; i + 4 <= n; i += 4)
         if (word_at(a + i) != word_at(b + i))
             return false;
-    for (; i < n; ++i)
-        if (a[i] != b[i])
-            return false;
-    return true;
+    std::uint32_t tail_a = 0, tail_b = 0;
+    for (; i < n; ++i) {
+        tail_a = tail_a << 8 | a[i];
+        tail_b = tail_b << 8 | b[i];
+    }
+    return tail_a == tail_b;
 }
 
 } // namespace ordalis

@@ -234,8 +234,6 @@ void line_keys::prefix_takes(const line_entry& e, std::int32_t node, std::int32_
         add_to_prefix(p, run);
         return;
     }
-    if (e.skip > packed_prefix::largest_skip)
-        return;
     recent_first_run& recent = recent_first_runs_[run % recent_first_run_count];
     if (recent.run != run) {
         recent.run = run;
@@ -243,7 +241,9 @@ void line_keys::prefix_takes(const line_entry& e, std::int32_t node, std::int32_
         add_to_prefix(recent.prefix, run);
     }
     p = recent.prefix;
-    p.skip_after = static_cast<std::uint16_t>(e.skip + 1);
+    // A skip beyond what the prefix holds leaves it unmade: the keys compare such a line.
+    p.skip_after =
+        static_cast<std::uint16_t>(e.skip <= packed_prefix::largest_skip ? e.skip + 1 : 0);
 }
 
 void line_keys::add_to_prefix(packed_prefix& p, std::int32_t run) const {

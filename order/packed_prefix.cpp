@@ -1,7 +1,5 @@
 #include "order/packed_prefix.h"
 
-#include "order/line_scan.h"
-
 namespace ordalis {
 
 namespace {
@@ -58,13 +56,12 @@ void packed_prefix::add(const unsigned char* key, std::int32_t size, segment kin
         add_number(key, size);
     } else if (kind == text_key) {
         add_text(key, size);
-    } else if (size >= 1 && (key[0] == 1 || key[0] == 2)) {
-        // 1: the line begins with text, whose key follows; 2: with a digit, and nothing follows.
+    } else {
+        // The leading byte, 1: the line begins with text, whose key follows; 2: with a digit, and
+        // nothing follows.
         put(key[0] - 1u, 1);
         if (key[0] == 1)
             add_text(key + 1, size - 1);
-    } else {
-        close();
     }
 }
 
@@ -98,11 +95,10 @@ void packed_prefix::add_number(const unsigned char* key, std::int32_t size) {
     std::int32_t p = 0;
     for (; p < count_bytes && p < size; ++p)
         put(key[p], 8);
+    // The digits, '0' to '9', and the end.
     for (; p < size && !closed; ++p) {
         if (key[p] == 0)
             return put(0, 4);
-        if (!is_digit(key[p]))
-            break;
         put(key[p] - '0' + 1u, 4);
     }
     close();

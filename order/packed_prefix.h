@@ -7,9 +7,9 @@
 // tokens' order, so the packed bits order as the key bytes do up to the first token that has no
 // code: there the prefix stops, and its exact bits end before that token.
 // - A text key (the locale's): each primary weight, two bytes, is one byte when it is a Latin
-//   letter, a punctuation or a separator weight the table below names; the primary weights' end
-//   (the byte 1) is the byte 0; and the levels after them take no bits when they are plain (no
-//   accent, case or other weight: 1 1 1 0), which is the one form they may take on.
+//   letter, a punctuation or a separator weight that weight_code (packed_prefix.cpp) names; the
+//   primary weights' end (the byte 1) is the byte 0; and the levels after them take no bits when
+//   they are plain (no accent, case or other weight: 1 1 1 0), the one form that has a code.
 // - A number key: the digit count, a byte (or the byte 255 and four more), then each digit in 4
 //   bits and the end in 4 bits.
 // - In skip mode, the first key's leading byte (a line that begins with text or with a digit) is
