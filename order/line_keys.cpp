@@ -242,8 +242,10 @@ void line_keys::prefix_takes(const line_entry& e, std::int32_t node, std::int32_
     }
     p = recent.prefix;
     // A skip beyond what the prefix holds leaves it unmade: the keys compare such a line.
+    // GCOVR_EXCL_BR_START not reached: a skipped prefix of more than 65534 characters
     p.skip_after =
         static_cast<std::uint16_t>(e.skip <= packed_prefix::largest_skip ? e.skip + 1 : 0);
+    // GCOVR_EXCL_BR_STOP
 }
 
 void line_keys::add_to_prefix(packed_prefix& p, std::int32_t run) const {

@@ -53,7 +53,7 @@ void packed_prefix::add(const unsigned char* key, std::int32_t size, segment kin
     if (closed)
         return;
     if (kind == number_key) {
-        add_number(key, size);
+        add_number(key);
     } else if (kind == text_key) {
         add_text(key, size);
     } else {
@@ -66,16 +66,17 @@ void packed_prefix::add(const unsigned char* key, std::int32_t size, segment kin
 }
 
 void packed_prefix::add_text(const unsigned char* key, std::int32_t size) {
+    // A text key holds the primary weights' end before its own: every weight has its two bytes.
     std::int32_t p = 0;
     for (;;) {
         if (closed)
             return;
-        if (p < size && key[p] == primary_end) {
+        if (key[p] == primary_end) {
             put(0, 8);
             ++p;
             break;
         }
-        const std::uint32_t code = p + 1 < size ? weight_code(key[p], key[p + 1]) : 0;
+        const std::uint32_t code = weight_code(key[p], key[p + 1]);
         if (code == 0)
             return close();
         put(code, 8);
@@ -90,18 +91,15 @@ void packed_prefix::add_text(const unsigned char* key, std::int32_t size) {
         close();
 }
 
-void packed_prefix::add_number(const unsigned char* key, std::int32_t size) {
-    const std::int32_t count_bytes = size > 0 && key[0] == long_count ? 5 : 1;
+void packed_prefix::add_number(const unsigned char* key) {
+    // A number key is its digit count, its digits, '0' to '9', and the byte 0 at its end.
+    const std::int32_t count_bytes = key[0] == long_count ? 5 : 1;
     std::int32_t p = 0;
-    for (; p < count_bytes && p < size; ++p)
+    for (; p < count_bytes; ++p)
         put(key[p], 8);
-    // The digits, '0' to '9', and the end.
-    for (; p < size && !closed; ++p) {
-        if (key[p] == 0)
-            return put(0, 4);
+    for (; !closed && key[p] != 0; ++p)
         put(key[p] - '0' + 1u, 4);
-    }
-    close();
+    put(0, 4);
 }
 
 } // namespace ordalis

@@ -47,7 +47,7 @@ private:
     // Appends the code's `width` low bits, as far as they fit.
     void put(std::uint32_t code, std::int32_t width);
     void add_text(const unsigned char* key, std::int32_t size);
-    void add_number(const unsigned char* key, std::int32_t size);
+    void add_number(const unsigned char* key);
 };
 
 // 1 when the key of a is above the key of b, -1 when below, 0 when their prefixes do not tell:
