@@ -154,9 +154,7 @@ bool line_keys::keys_after(std::int32_t a, std::int32_t skip_a, std::int32_t b,
             continue;
         const run_entry& x = runs()[ra];
         const run_entry& y = runs()[rb];
-        if (const int r = compare_keys(keys_.data() + x.key, keys_.data() + y.key,
-                                       x.size < y.size ? x.size : y.size);
-            r != 0)
+        if (const int r = compare_keys(x.key, y.key, x.size < y.size ? x.size : y.size); r != 0)
             return r > 0;
     }
 }
@@ -252,7 +250,7 @@ void line_keys::add_to_prefix(packed_prefix& p, std::int32_t run) const {
     static constexpr packed_prefix::segment segment_of[] = {
         packed_prefix::text_key, packed_prefix::leading_key, packed_prefix::number_key};
     const run_entry& r = runs()[run];
-    p.add(keys_.data() + r.key, r.size, segment_of[r.shape % kinds]);
+    p.add(r.key, r.size, segment_of[r.shape % kinds]);
 }
 
 std::int32_t line_keys::line_of(const line_entry& e) const {
@@ -275,9 +273,8 @@ std::int32_t line_keys::run_of(const unsigned char* run, std::int32_t length, ru
             return id;
     }
     // A refused key is kept as refused: the run's lines are compared the plain way from there.
-    const std::int32_t key = used_;
-    const std::int32_t size = make_key(run, length, kind) ? used_ - key : no_key;
-    used_ = key + (size == no_key ? 0 : size);
+    const unsigned char* key = nullptr;
+    const std::int32_t size = make_key(run, length, kind, key);
     const std::int32_t id = run_count_++;
     runs()[id] = {shape, static_cast<std::int32_t>(run - text_), key, size, hash};
     slots()[slot] = id + 1;
@@ -310,44 +307,55 @@ bool line_keys::room_for_a_run() {
     return true;
 }
 
-// Appends the run's key to keys_; false when it cannot be made.
-bool line_keys::make_key(const unsigned char* run, std::int32_t length, run_kind kind) {
+// Appends the run's key to the key blocks and points `key` at it; its size, or no_key when it
+// cannot be made.
+std::int32_t line_keys::make_key(const unsigned char* run, std::int32_t length, run_kind kind,
+                                 const unsigned char*& key) {
+    std::int32_t start = used_;
+    const std::int32_t size = append_key(run, length, kind, start);
+    used_ = start + (size == no_key ? 0 : size);
+    key = size == no_key ? nullptr : keys() + start;
+    return size;
+}
+
+// The key at used_ on; `start` follows it when it moves to a new block.
+std::int32_t line_keys::append_key(const unsigned char* run, std::int32_t length, run_kind kind,
+                                   std::int32_t& start) {
     // Room for a number's bytes, or for a text key of about three bytes a character.
-    if (!make_room(4 * static_cast<std::int64_t>(length) + 16))
-        return false;
-    if (kind == number_run) {
-        make_number_key(run, length);
-        return true;
-    }
+    if (!make_room(4 * static_cast<std::int64_t>(length) + 16, start))
+        return no_key;
+    if (kind == number_run)
+        return make_number_key(run, length);
     if (may_disagree(run, length))
-        return false;
+        return no_key;
     if (kind == leading_text_run) {
-        keys_.data()[used_++] = length ? leading_text : leading_digit;
+        keys()[used_++] = length ? leading_text : leading_digit;
         if (!length)
-            return true;
+            return 1;
     }
-    int size = map_sort_key(run, length, keys_.data() + used_, keys_.capacity() - used_);
+    int size = map_sort_key(run, length, keys() + used_, key_room());
     if (size == 0 && GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
         const int needed = map_sort_key(run, length, nullptr, 0);
-        if (needed > 0 && make_room(needed))
-            size = map_sort_key(run, length, keys_.data() + used_, keys_.capacity() - used_);
+        if (needed > 0 && make_room(needed, start))
+            size = map_sort_key(run, length, keys() + used_, key_room());
     }
     if (size <= 0)
-        return false;
+        return no_key;
     // Keys of consecutive runs compare as the runs do only when each ends with its one zero byte.
-    const unsigned char* key = keys_.data() + used_;
+    const unsigned char* key = keys() + used_;
     if (std::memchr(key, 0, static_cast<std::size_t>(size)) != key + size - 1)
-        return false;
+        return no_key;
     used_ += size;
-    return true;
+    return used_ - start;
 }
 
 // The exact value: the number of significant integer digits, those digits, the fraction digits
 // without trailing zeros, and a zero byte, which sorts below every fraction digit. At most the
-// number's length and six bytes.
-void line_keys::make_number_key(const unsigned char* run, std::int32_t length) {
+// number's length and six bytes. Returns its size.
+std::int32_t line_keys::make_number_key(const unsigned char* run, std::int32_t length) {
     const number_span n = scan_number(run, length, 0, rules_);
-    unsigned char* out = keys_.data() + used_;
+    unsigned char* const begin = keys() + used_;
+    unsigned char* out = begin;
     if (n.significant_digits < short_count_limit) {
         *out++ = static_cast<unsigned char>(n.significant_digits);
     } else {
@@ -365,7 +373,8 @@ void line_keys::make_number_key(const unsigned char* run, std::int32_t length) {
     for (std::int32_t i = n.integer_end + 1; i < last; ++i)
         *out++ = run[i];
     *out++ = 0;
-    used_ = static_cast<std::int32_t>(out - keys_.data());
+    used_ += static_cast<std::int32_t>(out - begin);
+    return static_cast<std::int32_t>(out - begin);
 }
 
 // Whether the run holds a byte where the platform's key may order it otherwise than
@@ -390,8 +399,27 @@ bool line_keys::may_disagree(const unsigned char* run, std::int32_t length) cons
     return false;
 }
 
-bool line_keys::make_room(std::int64_t bytes) {
-    return keys_.grow(used_ + bytes, first_key_bytes);
+// The last key block that may be asked for is larger than any block: the heap is never asked for
+// it, and so the list of blocks never runs out.
+static_assert((first_key_bytes << (line_keys::most_key_blocks - 1)) > heap_block::largest_block);
+
+// Room for `bytes` more after used_ in the last key block; when it lacks them, a new block with
+// the key begun at `start` carried over. The blocks before stay where they are, and so do their
+// keys.
+bool line_keys::make_room(std::int64_t bytes, std::int32_t& start) {
+    if (key_block_count_ > 0 && bytes <= key_room())
+        return true;
+    const std::int32_t begun = used_ - start;
+    const std::int64_t doubled = first_key_bytes << key_block_count_;
+    heap_block& block = key_blocks_[key_block_count_];
+    if (!block.reserve(doubled < begun + bytes ? begun + bytes : doubled))
+        return false;
+    if (begun > 0)
+        std::memcpy(block.data(), keys() + start, static_cast<std::size_t>(begun));
+    ++key_block_count_;
+    start = 0;
+    used_ = begun;
+    return true;
 }
 
 } // namespace ordalis

@@ -59,10 +59,10 @@ private:
     };
     // One distinct run of bytes of one kind and its key.
     struct run_entry {
-        std::int64_t shape;  // length * kinds + kind
-        std::int32_t source; // offset in text_ of the run's first byte
-        std::int32_t key;    // offset in keys_
-        std::int32_t size;   // of the key, no_key when none can be made
+        std::int64_t shape;       // length * kinds + kind
+        std::int32_t source;      // offset in text_ of the run's first byte
+        const unsigned char* key; // in one of the key blocks
+        std::int32_t size;        // of the key, no_key when none can be made
         std::uint32_t hash;
     };
     // Code pages where CompareStringA and LCMapStringA are known to disagree on some bytes, and a
@@ -85,10 +85,13 @@ private:
     std::int32_t next_segment(line_entry& e, const unsigned char* line, std::int32_t length);
     std::int32_t run_of(const unsigned char* run, std::int32_t length, run_kind kind);
     bool room_for_a_run();
-    bool make_key(const unsigned char* run, std::int32_t length, run_kind kind);
-    void make_number_key(const unsigned char* run, std::int32_t length);
+    std::int32_t make_key(const unsigned char* run, std::int32_t length, run_kind kind,
+                          const unsigned char*& key);
+    std::int32_t append_key(const unsigned char* run, std::int32_t length, run_kind kind,
+                            std::int32_t& start);
+    std::int32_t make_number_key(const unsigned char* run, std::int32_t length);
     bool may_disagree(const unsigned char* run, std::int32_t length) const;
-    bool make_room(std::int64_t bytes);
+    bool make_room(std::int64_t bytes, std::int32_t& start);
 
     segment_node* nodes() const { return reinterpret_cast<segment_node*>(nodes_.data()); }
     run_entry* runs() const { return reinterpret_cast<run_entry*>(runs_.data()); }
@@ -100,8 +103,18 @@ private:
     const line_table& table_;
     const comparison_rules rules_;
     disagreeing_bytes disagreeing_;
-    heap_block index_, prefixes_, nodes_, runs_, slots_, keys_;
-    std::int32_t node_count_ = 0, run_count_ = 0, slot_count_ = 0, used_ = 0;
+    heap_block index_, prefixes_, nodes_, runs_, slots_;
+    std::int32_t node_count_ = 0, run_count_ = 0, slot_count_ = 0;
+    // The keys, in blocks that stay where they are: a new block, twice the last, when the last is
+    // full; used_ bytes of the last one are taken.
+public:
+    static constexpr std::int32_t most_key_blocks = 18;
+
+private:
+    heap_block key_blocks_[most_key_blocks];
+    std::int32_t key_block_count_ = 0, used_ = 0;
+    unsigned char* keys() const { return key_blocks_[key_block_count_ - 1].data(); }
+    std::int32_t key_room() const { return key_blocks_[key_block_count_ - 1].capacity() - used_; }
     // Whether comparisons look at the prefixes, and this pass's comparisons of two made prefixes
     // and those they told, looked at every check_interval comparisons and at the pass's end.
     static constexpr std::int32_t check_interval = 1024;

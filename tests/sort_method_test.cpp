@@ -264,6 +264,8 @@ const key_fault key_faults[] = {
     {"SkipModePlatformRefusesSomeRuns", &refuses_runs_with_x, {}, true, skip_build},
     {"SkipModeHeapRefusesTheKeys", nullptr, {5}, true, skip_build},
     {"SkipModeHeapRefusesThePrefixes", nullptr, {prefix_request}, false, skip_build},
+    // A key begun with its leading byte, then moved to a block of its own.
+    {"SkipModeRoomTooSmallAndASizeBeyondDoubling", &claims_a_size<megabyte>, {}, false, skip_build},
 };
 
 class KeyFault : public SortMethod, public testing::WithParamInterface<key_fault> {
