@@ -6,7 +6,7 @@
 // platform headers, written for both compilers, so that this splitter dispatches on the same
 // options as the simulator's parser, and knows exactly which of them take a value.
 #include "../hostsim/program/option_table.h"
-#include "system_error.h"
+#include "program_name.h"
 
 namespace front {
 
@@ -44,6 +44,7 @@ std::string printable_name(const std::string& name) {
             i += n;
         } else {
             char escaped[8];
+            // NOLINTNEXTLINE(cert-err33-c): four characters always fit
             std::snprintf(escaped, sizeof escaped, "\\x%02x",
                           static_cast<unsigned>(static_cast<unsigned char>(name[i])));
             out += escaped;

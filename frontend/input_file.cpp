@@ -26,8 +26,10 @@ bool input_file::open(const std::string& name, std::string& error) {
     }
     struct stat st {};
     if (::fstat(file_.get(), &st) != 0) {
+        // GCOVR_EXCL_START not reached: fstat of an open file fails only for a bad descriptor
         error = cannot("read", name, errno);
         return false;
+        // GCOVR_EXCL_STOP
     }
     if (S_ISDIR(st.st_mode)) {
         error = "cannot read " + name + ": it is a folder";

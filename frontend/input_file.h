@@ -13,6 +13,7 @@ public:
     input_file() = default;
     input_file(const input_file&) = delete;
     input_file& operator=(const input_file&) = delete;
+    ~input_file() = default;
 
     // False with the message on failure. An open interrupted by a signal fails with EINTR's
     // reason; the caller tells a stop from a failure by its own signal flag.

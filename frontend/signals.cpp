@@ -6,6 +6,8 @@
 #include <initializer_list>
 #include <unistd.h>
 
+#include "file_descriptor.h"
+
 namespace front {
 
 namespace {
@@ -17,14 +19,20 @@ constexpr int ignored_signals[] = {SIGPIPE, SIGXFSZ};
 // Set by the handlers or for them: the one state a signal handler may share.
 volatile std::sig_atomic_t stopped_by = 0;
 volatile std::sig_atomic_t follower = 0; // the simulator's process group, or 0
-int wake_pipe[2] = {-1, -1};
+
+// The pipe that a stop signal writes a byte into, so that a poll wakes. Its ends are made once,
+// before any handler is installed, and last as long as the process.
+struct wake_pipe {
+    file_descriptor read_end, write_end;
+};
+wake_pipe wake;
 
 extern "C" void on_stop_signal(int signal) {
     const int saved = errno;
     if (stopped_by == 0)
         stopped_by = signal;
     const char byte = 1;
-    [[maybe_unused]] const ssize_t ignored = ::write(wake_pipe[1], &byte, 1);
+    [[maybe_unused]] const ssize_t ignored = ::write(wake.write_end.get(), &byte, 1);
     errno = saved;
 }
 
@@ -43,7 +51,7 @@ extern "C" void on_job_stop(int signal) {
     sigset_t only;
     sigemptyset(&only);
     sigaddset(&only, signal);
-    ::raise(signal);
+    (void)::raise(signal); // cannot fail for a signal that the system just gave
     sigset_t old;
     ::sigprocmask(SIG_UNBLOCK, &only, &old);
     ::sigprocmask(SIG_SETMASK, &old, nullptr);
@@ -82,8 +90,14 @@ sigset_t handled_signals() {
 }
 
 bool catch_stop_signals() {
-    if (::pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
-        return false;
+    // GCOVR_EXCL_START not reached: no pipe or handler is refused but for a lack of descriptors
+    if (!wake.read_end) {
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
+            return false;
+        wake.read_end.reset(ends[0]);
+        wake.write_end.reset(ends[1]);
+    }
     // No SA_RESTART for a stop: a blocking read, write or open returns EINTR (an open of a FIFO
     // that nobody writes would otherwise wait on). Job control is no reason to give a call up.
     for (int s : stop_signals)
@@ -97,6 +111,7 @@ bool catch_stop_signals() {
     for (int s : ignored_signals)
         if (!install(s, SIG_IGN, 0))
             return false;
+    // GCOVR_EXCL_STOP
     return true;
 }
 
@@ -105,7 +120,7 @@ int stop_signal() {
 }
 
 int stop_signal_fd() {
-    return wake_pipe[0];
+    return wake.read_end.get();
 }
 
 void follow_job_control(pid_t group) {

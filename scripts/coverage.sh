@@ -17,16 +17,24 @@ preset=coverage
 build=$root/build/coverage
 cd "$root"
 
-# The trees measured, a tree a line: its name, then its source folders. For a tree NAME,
+# The trees measured, a tree a row: its name, then its source folders. For a tree NAME,
 # NAME_objects lists the folders of its objects under the build folder, and NAME_gcov names the
 # gcov that reads their counters.
-trees="module $(ordalis_module_folders | tr '\n' ' ')"
+trees=(
+    "module $(ordalis_module_folders | tr '\n' ' ')"
+    "frontend frontend frontend/tests"
+)
 # The module's objects only: its library, and the DLL's own, wherever they are compiled.
 module_objects() {
     echo "$build/CMakeFiles/ordalis_module.dir"
     find "$build" -name dll_main.cpp.gcno -printf '%h\n' | sort -u
 }
 module_gcov() { compiler_gcov "$build"; }
+# The front end, a native project of its own that the coverage build compiles with --coverage
+# (ORDALIS_FRONTEND_FLAGS): its library, program and unit tests, counted by the suite's main-job
+# cases and its unit tests.
+frontend_objects() { echo "$build/native-build"; }
+frontend_gcov() { compiler_gcov "$build/native-build"; }
 
 # The gcov of the GCC that build folder $1 compiles C++ with: the compiler's name with gcov for
 # g++ (i686-w64-mingw32-g++-posix: i686-w64-mingw32-gcov-posix; g++-14: gcov-14), as each GCC
@@ -43,10 +51,11 @@ compiler_gcov() {
 
 # The source folders of every tree, one a line.
 all_folders() {
-    local name folders
-    while read -r name folders; do
-        [ -z "$name" ] || printf '%s\n' $folders
-    done <<<"$trees"
+    local tree name folders
+    for tree in "${trees[@]}"; do
+        read -r name folders <<<"$tree"
+        printf '%s\n' $folders
+    done
 }
 
 # file:line: why for each opening exclusion marker in the trees' folders, and file:line: no
@@ -70,14 +79,16 @@ exclusions() {
 report() {
     local out=$build/coverage-report
     mkdir -p "$out"
-    local name folders folder source objects filters gcov tracefiles=() added=() unbuilt=()
-    while read -r -u 3 name folders; do
-        [ -n "$name" ] || continue
+    local tree name folders folder source objects filters gcov tracefiles=() added=() unbuilt=()
+    for tree in "${trees[@]}"; do
+        read -r name folders <<<"$tree"
         filters=()
         for folder in $folders; do filters+=(--filter "$root/$folder/"); done
         mapfile -t objects < <("${name}_objects")
         gcov=$("${name}_gcov") || return
-        gcovr --root "$root" "${filters[@]}" --gcov-executable "$gcov" \
+        # The branches that only an exception takes are left out: the module throws none, and
+        # the front end's come from the library's calls.
+        gcovr --root "$root" "${filters[@]}" --gcov-executable "$gcov" --exclude-throw-branches \
             --json "$out/$name.json" "${objects[@]}"
         tracefiles+=("$out/$name.json")
         added+=(--add-tracefile "$out/$name.json")
@@ -87,7 +98,7 @@ report() {
                     unbuilt+=("$source: no object of the $name compiles it")
             done
         done
-    done 3<<<"$trees"
+    done
 
     gcovr "${added[@]}" --txt | sed -n '/^File/,$p'
     gcovr "${added[@]}" --txt --branches | sed -n '/^File/,$p'

@@ -29,6 +29,7 @@ need binutils-mingw-w64-i686 command -v i686-w64-mingw32-windres # and objdump, 
 need wine command -v wine
 need wine32:i386 have_package wine32:i386
 need googletest test -f /usr/src/googletest/CMakeLists.txt
+need libgtest-dev test -f /usr/include/gtest/gtest.h # the front end's native unit tests
 need locales test -f /usr/share/i18n/locales/sv_SE # sources of the locales a test compiles
 # More Debian packages that a command needs (the Clang build, the analysis, the fuzzing, the
 # benchmark's plot), space-separated.

@@ -13,9 +13,11 @@ set -euo pipefail
 ORDALIS_COMPILER=${ORDALIS_COMPILER:-clang}
 source "$(dirname "$0")/common.sh"
 cd "$root"
-# What is analysed, a tree a line: the folder of its compile database within the build folder,
+# What is analysed, a tree a row: the folder of its compile database within the build folder,
 # then its source folders, whose .cpp files are analysed and whose headers are reported on.
-trees=". $(ordalis_module_folders | tr '\n' ' ')hostsim"
+trees=(
+    ". $(ordalis_module_folders | tr '\n' ' ')hostsim"
+)
 
 if [ $# -gt 0 ]; then
     build=$(realpath -m "$1")
@@ -26,6 +28,10 @@ if [ $# -gt 0 ]; then
     }
 fi
 ORDALIS_EXTRA_PACKAGES="clang-tidy ${ORDALIS_EXTRA_PACKAGES:-}" ordalis_configure
+# The front end (frontend/, its unit tests included) is a native project of its own, built with
+# the machine's compiler: its compile database is configured here, beside the cross build's.
+cmake -S frontend -B "$build/frontend-tidy" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+trees+=("frontend-tidy frontend")
 
 # clang-tidy's arguments for the compile database in folder $1 (one a line): those of a cross
 # build with GCC, whose compile commands name GCC's C++ headers nowhere and its own target only
@@ -51,17 +57,17 @@ out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 echo "tidy: ${*:-the folders of every tree} with $("$tidy" --version | sed -n 's/.*LLVM version /LLVM /p')"
 status=0
-while read -r -u 3 database folders; do
-    [ -n "$database" ] || continue
+for tree in "${trees[@]}"; do
+    read -r database folders <<<"$tree"
     database=$build/$database
     pattern="^$root/($(tr ' ' '|' <<<"$folders"))/"
     files=("$@")
     [ $# -gt 0 ] || files=("$pattern[^/].*\.cpp\$")
     mapfile -t extra < <(gcc_cross_arguments "$database")
     run-clang-tidy -clang-tidy-binary "$(command -v "$tidy")" -p "$database" -quiet \
-        -header-filter="$pattern" -j "${ORDALIS_TIDY_JOBS:-6}" "${extra[@]}" "${files[@]}" 2>&1 |
+        -header-filter="$pattern[^.]" -j "${ORDALIS_TIDY_JOBS:-6}" "${extra[@]}" "${files[@]}" 2>&1 |
         sed 's/\x1b\[[0-9;]*m//g' >>"$out" || status=$? # it asks clang-tidy for colours
-done 3<<<"$trees"
+done
 
 # A finding is its first line (FILE:LINE:COL: warning|error: ... [check]) with the lines under it
 # up to the next finding; the same finding from another file is dropped.
@@ -85,8 +91,9 @@ awk -v root="$root/" '
     /^[^ ]+:[0-9]+:[0-9]+: note: / { if (keep) { sub(root, "", $0); print } next }
     /^[0-9]+ (warnings?|errors?)( and [0-9]+ (warnings?|errors?))? generated\.$/ { keep = 0; next }
     /^(Suppressed|Use -header-filter|Error while processing|Found compiler error)/ { next }
-    # A command that run-clang-tidy ran (LLVM 19 puts "[N/M][SECONDS s] " before it).
-    /^(\[[0-9]+\/[0-9]+\](\[[0-9.]+s\])? )?[^ ]*clang-tidy[^ ]* / { keep = 0; analysed++; next }
+    /^Running clang-tidy for [0-9]+ files out of/ { keep = 0; next }
+    # A command that run-clang-tidy ran (LLVM 19 puts "[ N/M][SECONDS s] " before it).
+    /^(\[ *[0-9]+\/[0-9]+\](\[[0-9.]+s\])? )?[^ ]*clang-tidy[^ ]* / { keep = 0; analysed++; next }
     { if (keep) print }
     END {
         if (count) {

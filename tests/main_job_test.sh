@@ -6,11 +6,12 @@
 # temporary folder of its own, removed at the end. Exit 77 means the case cannot be tried here.
 # A case is a branch "NAME)" of the case below, at the start of its line: tests/CMakeLists.txt
 # reads those lines and makes each the test MainJob.NAME.
+# ORDALIS_FRONT_END names another build of the front end to run instead (the sanitizers' one).
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 build=${ORDALIS_BUILD_DIR:?}
-run=$build/native/bin/ordalis-run
+run=${ORDALIS_FRONT_END:-$build/native/bin/ordalis-run}
 [ -x "$run" ] || { echo "main_job_test.sh: $run is not built" >&2; exit 1; }
 export WINEPREFIX=$build/wineprefix
 name=$1
@@ -149,6 +150,8 @@ simulator_of() {
 }
 
 examples=$root/examples
+# What a run under strace is given: a sanitized front end's leak check cannot work under ptrace.
+untraceable=ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 printf 'pear\napple\nfig\n' >"$work/in.txt"
 sorted=$'apple\nfig\npear'
 case $name in
@@ -184,9 +187,12 @@ ConcurrentRuns)
     done
     ;;
 FullStandardOutput)
-    "$run" "$examples/prices.txt" >/dev/full 2>"$work/err.txt"
-    expect_status "full" $? 1
-    expect_text "message" "$work/err.txt" "ordalis-run: cannot write standard output: No space left on device"
+    # The result, the front end's help and its version line, each to a full standard output.
+    for args in "$examples/prices.txt" --help --version; do
+        "$run" $args >/dev/full 2>"$work/err.txt"
+        expect_status "$args" $? 1
+        expect_text "$args" "$work/err.txt" "ordalis-run: cannot write standard output: No space left on device"
+    done
     ;;
 ClosedOutputPipe)
     # A reader that stops early: far more output than a pipe holds, so a write must meet the
@@ -212,19 +218,160 @@ FileSizeLimit)
     expect_no_temporary "$work"
     ;;
 UnwritableFolder)
-    # Root writes into any folder whatever its mode, but makes no new file in an immutable one.
-    folder=$work/immutable
-    mkdir -p "$folder"
-    echo kept >"$folder/target.txt"
-    chattr +i "$folder" 2>/dev/null || { echo "chattr +i does not work here" >&2; exit 77; }
-    # No new file can go there, so the result is written into the file itself.
-    inode=$(stat -c %i "$folder/target.txt")
-    "$run" "$examples/prices.txt" -o "$folder/target.txt" 2>"$work/err.txt"
-    expect_status "immutable" $? 0
-    [ -s "$work/err.txt" ] && fail "immutable: $(cat "$work/err.txt")"
-    expect_file "target" "$folder/target.txt" "$examples/prices.sorted.txt"
-    [ "$(stat -c %i "$folder/target.txt")" = "$inode" ] || fail "immutable: another file"
-    expect_no_temporary "$folder"
+    # Root writes into any folder whatever its mode, but makes no new file in an immutable one
+    # and removes none from an append-only one: there the result is written into the file itself
+    # (a new one made in place), and nothing is left. An immutable or append-only target is
+    # refused with its reason and stays as it was.
+    cd "$work" || exit 1
+    # what | the flag | on | a target before | status | message (FILE: the target)
+    while IFS='|' read -r what flag on exists status message; do
+        mkdir "$what"
+        file=$what/target.txt
+        [ "$exists" = yes ] && echo kept >"$file"
+        inode=$(stat -c %i "$file" 2>/dev/null)
+        flagged=$what
+        [ "$on" = target ] && flagged=$file
+        chattr "+$flag" "$flagged" 2>/dev/null || { echo "chattr +$flag does not work here" >&2; exit 77; }
+        "$run" "$examples/prices.txt" -o "$file" 2>err.txt
+        expect_status "$what" $? "$status"
+        chattr "-$flag" "$flagged"
+        if [ "$status" = 0 ]; then
+            [ -s err.txt ] && fail "$what: $(cat err.txt)"
+            expect_file "$what" "$file" "$examples/prices.sorted.txt"
+            [ -z "$inode" ] || [ "$(stat -c %i "$file")" = "$inode" ] || fail "$what: another file"
+        else
+            expect_text "$what" err.txt "ordalis-run: cannot write $file: $message"
+            if [ "$exists" = yes ]; then expect_text "$what" "$file" kept; fi
+        fi
+        [ "$(ls -A "$what")" = "$([ "$exists$status" = no1 ] || echo target.txt)" ] ||
+            fail "$what holds $(ls -A "$what")"
+    done <<'TABLE'
+immutable-folder|i|folder|yes|0|
+append-only-folder|a|folder|yes|0|
+new-in-append-only|a|folder|no|0|
+new-in-immutable|i|folder|no|1|Operation not permitted
+immutable-target|i|target|yes|1|it is immutable
+append-only-target|a|target|yes|1|it is append-only
+TABLE
+    ;;
+KernelLinks)
+    # The kernel follows the links of -o with every protection it applies, as for any other
+    # open: on a mount that follows no links (nosymfollow, in this case's own mount namespace)
+    # a link is refused for writing as it is for reading, and the file it names (someone else's,
+    # with a second hard link) stays as it was; the same links elsewhere are followed. With
+    # fs.protected_symlinks on, a link that another user planted in a sticky folder open to all
+    # is refused to root, and so is a planted file with fs.protected_regular (both are the
+    # machine's settings, which a case does not change: each part runs where its setting is on).
+    [ "$(id -u)" = 0 ] || { echo "mounts need root" >&2; exit 77; }
+    cd "$work" || exit 1
+    mkdir real links
+    printf 'b\na\n' >real/target.txt
+    chown 1000:1000 real/target.txt && chmod 600 real/target.txt
+    ln real/target.txt real/second.txt
+    ln -s "$work/real/target.txt" links/absolute
+    ln -s ../real/target.txt links/relative
+    files() { stat -c '%a %u:%g %h %i' real/target.txt; ls -A real links; }
+    before=$(files)
+    mount --bind links links && mount -o remount,bind,nosymfollow links ||
+        { echo "nosymfollow does not work here" >&2; exit 77; }
+    for link in absolute relative; do
+        "$run" links/$link >/dev/null 2>err.txt
+        expect_text "reading $link" err.txt "ordalis-run: cannot read links/$link: Too many levels of symbolic links"
+        "$run" in.txt -o links/$link 2>err.txt
+        expect_status "nosymfollow $link" $? 1
+        expect_text "nosymfollow $link" err.txt "ordalis-run: cannot write links/$link: Too many levels of symbolic links"
+        expect_text "nosymfollow $link" real/target.txt $'b\na'
+        [ "$(files)" = "$before" ] || fail "nosymfollow $link: was $before; now $(files)"
+    done
+    umount links
+    for link in absolute relative; do
+        printf 'b\na\n' >real/target.txt
+        "$run" links/$link -o links/$link 2>err.txt
+        expect_status "$link" $? 0
+        expect_text "$link" real/target.txt $'a\nb'
+        [ "$(files)" = "$before" ] || fail "$link: was $before; now $(files)"
+    done
+    if [ "$(cat /proc/sys/fs/protected_symlinks)" = 1 ]; then
+        mkdir shared && chmod 1777 shared
+        ln -s "$work/real/target.txt" shared/planted
+        chown -h 12345:12345 shared/planted
+        "$run" in.txt -o shared/planted 2>err.txt
+        expect_status "planted link" $? 1
+        expect_text "planted link" err.txt "ordalis-run: cannot write shared/planted: Permission denied"
+        expect_text "planted link" real/target.txt $'a\nb'
+        expect_no_temporary "$work/shared"
+    else
+        echo "fs.protected_symlinks is off here: a planted link is not tried" >&2
+    fi
+    # With fs.protected_regular on, another user's file in a sticky folder open to all, whose
+    # owner is not the folder's, is refused to root as sort -o's open is.
+    if [ "$(cat /proc/sys/fs/protected_regular)" -ge 1 ]; then
+        mkdir -p shared && chmod 1777 shared
+        printf 'b\na\n' >shared/theirs.txt
+        chown 12345:12345 shared/theirs.txt
+        "$run" in.txt -o shared/theirs.txt 2>err.txt
+        expect_status "planted file" $? 1
+        expect_text "planted file" err.txt "ordalis-run: cannot write shared/theirs.txt: Permission denied"
+        expect_text "planted file" shared/theirs.txt $'b\na'
+        expect_no_temporary "$work/shared"
+    else
+        echo "fs.protected_regular is off here: a planted file is not tried" >&2
+    fi
+    expect_no_temporary "$work/real"
+    expect_no_temporary "$work/links"
+    ;;
+OneWriter)
+    # A file written in place (it has a second hard link) waits for a writer that holds its lock
+    # (flock, which holds it while cat reads a FIFO that this shell keeps open): the run's request
+    # shows in /proc/locks as blocked, the file is untouched meanwhile, and once the lock is let go
+    # the file is the whole result, the same file with both names. A stop signal ends the wait,
+    # and the file stays as it was. The holder is a process that lives while it holds the lock: in
+    # a PID namespace, /proc/locks leaves out a lock whose process has ended, and the requests
+    # blocked on it with it.
+    command -v flock >/dev/null || { echo "flock is not installed" >&2; exit 77; }
+    cd "$work" || exit 1
+    for n in $(seq 20000); do echo "old line $n"; done >target.txt
+    cp target.txt old.txt
+    ln target.txt link.txt
+    mkfifo hold
+    inode=$(stat -c %i target.txt)
+    waiting() { # the run's request for the lock of target.txt, blocked
+        awk -v pid="${pid:-0}" -v inode=":$inode" '$2 == "->" && $6 == pid &&
+            substr($7, length($7) - length(inode) + 1) == inode { found = 1 }
+            END { exit !found }' /proc/locks
+    }
+    for round in release TERM; do
+        flock --exclusive target.txt cat hold >/dev/null &
+        holder=$!
+        exec 5>hold # returns once cat reads the FIFO, so once flock holds the lock
+        "$run" "$examples/prices.txt" -o target.txt 2>err.txt 5>&- &
+        pid=$!
+        wait_until "$round: the run does not wait for the lock" waiting
+        expect_file "$round: while waiting" target.txt old.txt
+        case $round in
+        release) exec 5>&- ;;
+        TERM) kill -TERM $pid ;;
+        esac
+        wait $pid
+        status=$?
+        exec 5>&-
+        wait $holder
+        [ -s err.txt ] && fail "$round: $(cat err.txt)"
+        case $round in
+        release)
+            expect_status "$round" $status 0
+            expect_file "$round" target.txt "$examples/prices.sorted.txt"
+            ;;
+        TERM)
+            expect_status "$round" $status 143
+            expect_file "$round" target.txt old.txt
+            ;;
+        esac
+        [ "$(stat -c '%i %h' target.txt)" = "$inode 2" ] || fail "$round: $(stat -c '%i %h' target.txt)"
+        cp old.txt target.txt
+    done
+    rm hold
+    expect_no_temporary "$work"
     ;;
 ExactNames)
     # Each name is a file of its own, read and written by exactly its bytes: case apart, every
@@ -376,6 +523,7 @@ attributes|t.txt|setfattr -n user.note -v kept t.txt && setfattr -n user.empty t
 security label|t.txt|[ "$(id -u)" = 0 ] || continue; setfattr -n security.ordalis -v label t.txt|t.txt|getfattr -d -m - t.txt
 hard links|t.txt|ln t.txt t2.txt|t.txt t2.txt|stat -c '%a %u:%g %h %i' t.txt t2.txt
 link in another folder|sub/link|mkdir sub && mv t.txt sub/target.txt && ln -s target.txt sub/link|sub/target.txt|readlink sub/link; ls -A . sub
+attribute no copy keeps|t.txt|[ "$(id -u)" = 0 ] || continue; setfattr -n trusted.SGI_ACL_FILE -v x t.txt|t.txt|stat -c '%a %u:%g' t.txt
 TABLE
     ;;
 InPlace)
@@ -406,6 +554,57 @@ InPlace)
     expect_text "full disk" err.txt "ordalis-run: cannot write small/target.txt: No space left on device"
     expect_file "full disk" small/target.txt old.txt
     expect_no_temporary "$work/small"
+    # A file system mounted read-only refuses an existing target and a new one alike.
+    mkdir frozen
+    echo kept >frozen/target.txt
+    mount --bind frozen frozen && mount -o remount,bind,ro frozen
+    for target in frozen/target.txt frozen/new.txt; do
+        "$run" big.txt -o $target 2>err.txt
+        expect_status "read-only $target" $? 1
+        expect_text "read-only $target" err.txt "ordalis-run: cannot write $target: Read-only file system"
+    done
+    umount frozen
+    expect_text "read-only" frozen/target.txt kept
+    [ "$(ls -A frozen)" = target.txt ] || fail "read-only: the folder holds $(ls -A frozen)"
+    # A file that no folder holds any more (open here, its name removed) is written in place.
+    printf 'b\na\n' >gone.txt
+    exec 3<>gone.txt
+    rm gone.txt
+    "$run" in.txt -o /dev/fd/3 2>err.txt
+    expect_status "no name left" $? 0
+    expect_text "no name left" /dev/fd/3 "$sorted"
+    exec 3>&-
+    # A file whose folder now shows another file by its name (a mount over the folder): the
+    # kernel's name for it leads elsewhere, so it is written in place, and the other file stays.
+    mkdir covered
+    printf 'b\na\n' >covered/t.txt
+    exec 3<>covered/t.txt
+    mount -t tmpfs tmpfs covered
+    echo other >covered/t.txt
+    "$run" in.txt -o /dev/fd/3 2>err.txt
+    expect_status "covered folder" $? 0
+    expect_text "covered folder" covered/t.txt other
+    umount covered
+    exec 3>&-
+    expect_text "covered folder" covered/t.txt "$sorted"
+    expect_no_temporary "$work/covered"
+    # A second name made while the run goes on (its input is a FIFO that this test holds): the
+    # new file could no longer carry it, so the result goes into the file itself after all.
+    mkfifo fifo
+    printf 'b\na\n' >linked.txt
+    "$run" fifo -o linked.txt 2>err.txt &
+    pid=$!
+    exec 4>fifo
+    printf 'pear\napple\n' >&4
+    holds_target() { ls -l "/proc/$pid/fd" 2>/dev/null | grep -q '/linked\.txt$'; }
+    wait_until "the run did not open linked.txt" holds_target
+    ln linked.txt second.txt
+    exec 4>&-
+    wait $pid
+    expect_status "linked during the run" $? 0
+    expect_text "linked during the run" second.txt $'apple\npear'
+    [ "$(stat -c %h linked.txt)" = 2 ] || fail "linked during the run: $(stat -c %h linked.txt) links"
+    expect_no_temporary "$work"
     ;;
 NotRoot)
     # A user who is not root, made for the case: someone else's file that the user may write
@@ -460,7 +659,7 @@ TooLarge)
     command -v strace >/dev/null || { echo "strace is not installed" >&2; exit 77; }
     cd "$work" || exit 1
     truncate -s $((768 * 1024 * 1024 + 1)) huge.txt
-    strace -f -o trace.txt -e trace=execve "$run" huge.txt -o out.txt 2>err.txt
+    strace -f -o trace.txt -e trace=execve -E "$untraceable" "$run" huge.txt -o out.txt 2>err.txt
     expect_status "too large" $? 1
     expect_text "too large" err.txt "ordalis-run: cannot read huge.txt: it is larger than the 768 MiB the host can hold"
     [ "$(grep -c 'execve(' trace.txt)" = 1 ] || fail "too large: programs started: $(grep execve trace.txt)"
@@ -522,10 +721,24 @@ TABLE
     "$run" <&- >out.txt 2>err.txt
     expect_status "closed input" $? 1
     expect_text "closed input" err.txt "ordalis-run: cannot read standard input: Bad file descriptor"
-    # A file written in place when it is no regular file.
+    # A closed standard error: the status still tells.
+    "$run" missing.txt 2>&-
+    expect_status "closed standard error" $? 1
+    # A folder is no input.
+    "$run" . 2>err.txt
+    expect_status "folder" $? 1
+    expect_text "folder" err.txt "ordalis-run: cannot read .: it is a folder"
+    # A file written in place when it is no regular file, and one that no file is behind (a
+    # device of a driver that the system lacks) refused with the system's reason.
     "$run" in.txt -o /dev/null 2>err.txt
     expect_status "/dev/null" $? 0
     [ -c /dev/null ] || fail "/dev/null is no longer a device"
+    if mknod nodevice c 4095 4095 2>/dev/null; then
+        "$run" in.txt -o nodevice 2>err.txt
+        expect_status "a device without a driver" $? 1
+        grep -q '^ordalis-run: cannot write nodevice: ' err.txt || fail "nodevice: $(cat err.txt)"
+        [ -c nodevice ] || fail "nodevice is no longer a device"
+    fi
     ;;
 StopSignals)
     # SIGINT, SIGTERM, SIGHUP and SIGQUIT during a run: the simulator is stopped, the new file
@@ -673,7 +886,7 @@ Temporaries)
     command -v strace >/dev/null || { echo "strace is not installed" >&2; exit 77; }
     cd "$work" || exit 1
     traced() { # strace's log of the front end alone into trace.txt
-        strace -o trace.txt -e trace=openat,fsync,rename,renameat,renameat2,getrandom \
+        strace -o trace.txt -e trace=openat,fsync,rename,renameat,renameat2,getrandom -E "$untraceable" \
             -e inject=getrandom:error=ENOSYS "$run" "$@"
     }
     traced in.txt -o out.txt 2>err.txt
@@ -775,6 +988,18 @@ TABLE
     expect_text "check and output" err.txt "ordalis-run: --check writes no text: leave out -o (ordalis-run --help tells more)"
     "$run" four.txt -o 2>err.txt
     expect_text "no output name" err.txt "ordalis-run: option -o needs a value (ordalis-run --help tells more)"
+    # The folders of a new file are the kernel's to find: one missing, and a name that ends in
+    # a slash, which names a folder.
+    "$run" -o missing/out.txt four.txt 2>err.txt
+    expect_text "missing folder" err.txt "ordalis-run: cannot write missing/out.txt: No such file or directory"
+    "$run" -o new/ four.txt 2>err.txt
+    expect_text "a folder's name" err.txt "ordalis-run: cannot write new/: Is a directory"
+    # A refused option with more text than the pipe holds: the simulator reads none of it, and
+    # says why.
+    for n in $(seq 100000); do echo "line $n of a long enough file"; done >big.txt
+    "$run" --lines=x big.txt 2>err.txt
+    expect_status "refused with a large text" $? 2
+    grep -q -- '--lines takes' err.txt || fail "refused with a large text: $(cat err.txt)"
     # --version: the program's version, the simulator's and that of the module's version
     # resource. A copy of the module whose resource says 7.3.0.5 shows it is read from there.
     version=$(sed -n 's/^project(Ordalis VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
@@ -858,6 +1083,7 @@ CollationLocale)
     [ -f "$locales/sv_SE.UTF-8/LC_COLLATE" ] && [ -f "$locales/en_US.UTF-8/LC_COLLATE" ] ||
         { echo "the build's compiled locales are missing in $locales" >&2; exit 1; }
     cd "$work" || exit 1
+    mkdir no-locales # a system with none installed but C and POSIX
     printf 'zebra\n\xc3\xa4pple\n' >words.txt
     swedish=$'zebra\n\xc3\xa4pple' english=$'\xc3\xa4pple\nzebra'
     # order|the environment's locale variables|options
@@ -880,6 +1106,8 @@ swedish|LC_ALL= LANG=en_US.UTF-8 LC_COLLATE=sv_SE.UTF-8|
 english|LANG=sv_SE.UTF-8 LC_COLLATE=C|
 english|LANG=sv_SE.UTF-8 LC_COLLATE=POSIX|
 english|LANG=sv_SE.UTF-8 LC_COLLATE=xx_YY.UTF-8|
+english|LOCPATH=no-locales LC_ALL=sv_SE.UTF-8|
+english|LOCPATH=no-locales LC_COLLATE=sv_SE.UTF-8|
 english|LC_ALL=sv_SE.UTF-8|--locale en-US
 swedish|LANG=en_US.UTF-8 LC_COLLATE=en_US.UTF-8 LC_MESSAGES=en_US.UTF-8|--locale=sv_SE.UTF-8
 TABLE

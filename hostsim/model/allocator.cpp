@@ -51,6 +51,7 @@ std::string allocator::release(void* pointer) {
 
 std::vector<std::string> allocator::leaks(int after) const {
     std::vector<std::string> out;
+    out.reserve(live_.size());
     for (const auto& [pointer, b] : live_)
         if (b.serial > after)
             out.push_back(b.kind + " #" + std::to_string(b.serial) + " of " +

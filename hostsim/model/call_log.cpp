@@ -32,6 +32,7 @@ std::vector<host_call> call_log::of(std::string_view operation) const {
 
 std::vector<std::string> call_log::operations() const {
     std::vector<std::string> out;
+    out.reserve(calls_.size());
     for (const host_call& c : calls_)
         out.push_back(c.operation);
     return out;

@@ -245,6 +245,7 @@ void simulated_host::move_table(std::uint32_t code) {
 
 std::vector<table_request> simulated_host::received_requests() const {
     std::vector<table_request> out;
+    out.reserve(tables_.size());
     for (const served_table& t : tables_)
         out.push_back(t.request);
     return out;

@@ -105,8 +105,9 @@ bool separators(const options& o, unsigned code_page, std::optional<number_forma
     if (!o.decimal)
         return true;
     char decimal = 0, thousands = 0;
-    for (auto [id, value, byte] : {std::tuple{option_id::decimal, *o.decimal, &decimal},
-                                   std::tuple{option_id::thousands, *o.thousands, &thousands}}) {
+    for (const auto& [id, value, byte] :
+         {std::tuple{option_id::decimal, *o.decimal, &decimal},
+          std::tuple{option_id::thousands, *o.thousands, &thousands}}) {
         if (!to_host_character(value, code_page, *byte)) {
             error = std::string(option_name(id)) + " " + value + " (" +
                     code_point_name(to_utf16(value), 0) + ") does not fit the host's code page " +
