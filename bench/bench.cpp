@@ -23,7 +23,8 @@
 
 namespace {
 
-// What the sort must reach; the report says for each whether it did.
+// What the sort must reach, each figure written here alone; the report says for each whether it
+// did, in words made from these figures.
 constexpr double module_ms_limit = 200; // random, 30000 paragraphs
 // The moves' own bookkeeping, of the module's time, on random text of every size.
 constexpr double bookkeeping_share_limit = 0.05;
@@ -33,13 +34,37 @@ constexpr double comparison_overhead_limit = 1.10;
 // the main job's time is mostly the module's.
 constexpr double host_share_limit = 1.0;
 // Module time against the first method's in the same run: at most this on every text of 3000
-// paragraphs or more, and on random text at most what the whole-line keys gave (300, 3000 and
-// 30000 paragraphs).
+// paragraphs or more, and on random text at most what the whole-line keys gave.
 constexpr double first_method_share_limit = 0.3;
-constexpr struct {
+struct share_goal {
+    const char* shape;
     int paragraphs;
     double share;
-} whole_line_key_shares[] = {{300, 0.38}, {3000, 0.20}, {30000, 0.13}};
+};
+constexpr share_goal whole_line_key_shares[] = {
+    {"random", 300, 0.38}, {"random", 3000, 0.20}, {"random", 30000, 0.13}};
+// Module time against the baseline commit's module in the same run: at most these, and no text
+// slower than baseline_share_limit.
+constexpr share_goal baseline_shares[] = {{"random", 30000, 0.75},
+                                          {"numbers", 30000, 0.5},
+                                          {"1000-character paragraphs", 30000, 0.7},
+                                          {"5000-character paragraphs", 30000, 0.6},
+                                          {"random", 3000, 0.85}};
+constexpr double baseline_share_limit = 1.03;
+// Module time against the floor on every text of floor_paragraphs or more.
+constexpr double floor_share_limit = 2.0;
+constexpr int floor_paragraphs = 3000;
+
+// The main job's goals, judged by scripts/bench.sh, which reads them from `ordalis_bench
+// --main-job-goals`: a file (or "large" for every file of 10 MB and more), what it is measured
+// against, and the most its time may be of that.
+struct main_job_goal {
+    const char* file;
+    const char* against; // "sort_v": GNU sort -V; "idle": a program that does nothing
+    double ratio;
+};
+constexpr main_job_goal main_job_goals[] = {
+    {"random_30000", "sort_v", 3.0}, {"large", "sort_v", 0.5}, {"random_300", "idle", 1.1}};
 
 struct spread {
     double median, low, high;
@@ -121,6 +146,8 @@ std::vector<bench::bench_case> cases() {
     // Where a key of every whole line cost most: lines all alike, lines that tie over a long first
     // run, and long paragraphs, whose comparisons stop in their first words.
     out.push_back({"identical lines", std::vector<std::string>(30000, bench::paragraphs(1, 5)[0])});
+    // Every line begins with a number, so that every key begins with the same empty text run.
+    out.push_back({"numbers", bench::number_lines(30000, 8)});
     out.push_back(
         {"500 common characters, then a number", bench::common_prefix_lines(30000, 500, 6)});
     for (const std::size_t length : {100, 1000, 5000})
@@ -146,11 +173,14 @@ long setting(const char* name, long fallback) {
 // Every case's figures, worked out once for the columns and the goals.
 struct figures {
     const bench::case_result& r;
-    spread first, now, ordering, moves, host, command, moves_share, bookkeeping_share;
-    double floor; // the platform's keys and the bare comparisons, milliseconds
+    spread first, baseline, now, ordering, moves, host, command, moves_share, bookkeeping_share;
+    // What every run of this sort must do, and its sum, medians against medians.
+    spread platform_keys, shell_loop, text_pass, bookkeeping;
+    double floor;
 
     explicit figures(const bench::case_result& result)
         : r(result), first(spread_of(r.first, &bench::module_round::module)),
+          baseline(spread_of(r.baseline, &bench::module_round::module)),
           now(spread_of(r.now, &bench::module_round::module)),
           ordering(spread_of(r.now, &bench::module_round::ordering)),
           moves(spread_of(r.now, &bench::module_round::moves)),
@@ -158,7 +188,11 @@ struct figures {
           command(spread_of(r.now, &bench::module_round::command)),
           moves_share(spread_of(r.now, share_of<&bench::module_round::moves>)),
           bookkeeping_share(spread_of(r.now, share_of<&bench::module_round::bookkeeping>)),
-          floor(r.platform_keys + r.word_loop) {}
+          platform_keys(spread_of(r.platform_keys, identity)),
+          shell_loop(spread_of(r.shell_loop, identity)),
+          text_pass(spread_of(r.text_pass, identity)),
+          bookkeeping(spread_of(r.now, &bench::module_round::bookkeeping)),
+          floor(platform_keys.median + shell_loop.median + text_pass.median + bookkeeping.median) {}
 
     bool exact() const { return r.differing_answers == 0 && r.mismatches.empty(); }
     static double ratio(double a, double b) { return b > 0 ? a / b : 0; }
@@ -195,6 +229,9 @@ const column columns[] = {
      [](const figures& f) { return std::to_string(f.r.paragraphs); }},
     {"first method: module ms", times, "---:", [](const figures& f) { return shown(f.first); },
      "first_module_ms", [](const figures& f) { return fixed(f.first.median, 3); }},
+    {"baseline: module ms", times | floors,
+     "---:", [](const figures& f) { return shown(f.baseline); }, "baseline_module_ms",
+     [](const figures& f) { return fixed(f.baseline.median, 3); }},
     {"now: module ms", times | floors, "---:", [](const figures& f) { return shown(f.now); },
      "module_ms", [](const figures& f) { return fixed(f.now.median, 3); }},
     {nullptr, 0, nullptr, nullptr, "module_ms_low",
@@ -204,6 +241,12 @@ const column columns[] = {
     {"speed-up", times, "---:",
      [](const figures& f) { return fixed(figures::ratio(f.first.median, f.now.median), 1) + "×"; },
      nullptr, nullptr},
+    {"now / baseline", times | floors, "---:",
+     [](const figures& f) {
+         return fixed(figures::ratio(f.now.median, f.baseline.median), 2) + "×";
+     },
+     "baseline_share",
+     [](const figures& f) { return fixed(figures::ratio(f.now.median, f.baseline.median), 4); }},
     {"now: ordering ms", times | floors, "---:", [](const figures& f) { return shown(f.ordering); },
      "ordering_ms", [](const figures& f) { return fixed(f.ordering.median, 3); }},
     {"now: moves ms", times, "---:", [](const figures& f) { return shown(f.moves); }, "moves_ms",
@@ -251,16 +294,19 @@ const column columns[] = {
      "---:", [](const figures& f) { return fixed(f.r.comparison_overhead, 3); },
      "comparison_overhead", [](const figures& f) { return fixed(f.r.comparison_overhead, 4); }},
     {"LCMapStringA calls alone ms", floors,
-     "---:", [](const figures& f) { return milliseconds(f.r.platform_keys); }, "platform_keys_ms",
-     [](const figures& f) { return fixed(f.r.platform_keys, 4); }},
-    {"word comparisons, bare loop ms", floors,
-     "---:", [](const figures& f) { return milliseconds(f.r.word_loop); }, "word_loop_ms",
-     [](const figures& f) { return fixed(f.r.word_loop, 4); }},
-    {"floor ms", floors, "---:", [](const figures& f) { return milliseconds(f.floor); }, nullptr,
-     nullptr},
-    {"ordering / floor", floors, "---:",
-     [](const figures& f) { return fixed(figures::ratio(f.ordering.median, f.floor), 1) + "×"; },
-     nullptr, nullptr},
+     "---:", [](const figures& f) { return milliseconds(f.platform_keys.median); },
+     "platform_keys_ms", [](const figures& f) { return fixed(f.platform_keys.median, 4); }},
+    {"Shell's loop, answers known ms", floors,
+     "---:", [](const figures& f) { return milliseconds(f.shell_loop.median); }, "shell_loop_ms",
+     [](const figures& f) { return fixed(f.shell_loop.median, 4); }},
+    {"one pass over the text ms", floors,
+     "---:", [](const figures& f) { return milliseconds(f.text_pass.median); }, "text_pass_ms",
+     [](const figures& f) { return fixed(f.text_pass.median, 4); }},
+    {"moves, module side ms", floors,
+     "---:", [](const figures& f) { return milliseconds(f.bookkeeping.median); }, "bookkeeping_ms",
+     [](const figures& f) { return fixed(f.bookkeeping.median, 4); }},
+    {"floor ms", floors, "---:", [](const figures& f) { return milliseconds(f.floor); }, "floor_ms",
+     [](const figures& f) { return fixed(f.floor, 4); }},
     {"module / floor", floors,
      "---:", [](const figures& f) { return fixed(figures::ratio(f.now.median, f.floor), 1) + "×"; },
      nullptr, nullptr},
@@ -307,6 +353,8 @@ std::string goals(const std::vector<figures>& all, std::string& missed) {
     auto miss = [&](const std::string& what) { missed += "- " + what + "\n"; };
     double worst_share = 0, worst_first_share = 0;
     std::string worst_share_case, worst_first_case, skip_notes;
+    double worst_baseline_share = 0, worst_floor_share = 0;
+    std::string worst_baseline_case, worst_floor_case, baseline_lines;
     const figures* random_3000 = nullptr;
     const figures* random_30000 = nullptr;
     for (const figures& f : all) {
@@ -349,11 +397,42 @@ std::string goals(const std::vector<figures>& all, std::string& missed) {
             worst_first_share = share_of_first;
             worst_first_case = where;
         }
-        for (const auto& limit : whole_line_key_shares)
-            if (random && r.paragraphs == limit.paragraphs && share_of_first > limit.share)
+        for (const share_goal& limit : whole_line_key_shares)
+            if (!r.skip && r.shape == limit.shape && r.paragraphs == limit.paragraphs &&
+                share_of_first > limit.share)
                 miss(where + format(": module time %.2f× the first method's, more than the %.2f× "
                                     "of whole-line keys",
                                     share_of_first, limit.share));
+        // Against the baseline's module, where the benchmark was given it.
+        if (!r.baseline.empty()) {
+            const double share = figures::ratio(f.now.median, f.baseline.median);
+            if (share > baseline_share_limit)
+                miss(where + format(": module time %.2f× the baseline's (at most %.2f× on every "
+                                    "text)",
+                                    share, baseline_share_limit));
+            for (const share_goal& limit : baseline_shares)
+                if (!r.skip && r.shape == limit.shape && r.paragraphs == limit.paragraphs) {
+                    baseline_lines += format("  - %s: %.2f× (at most %.2f×)\n", where.c_str(),
+                                             share, limit.share);
+                    if (share > limit.share)
+                        miss(where + format(": module time %.2f× the baseline's (at most %.2f×)",
+                                            share, limit.share));
+                }
+            if (share > worst_baseline_share) {
+                worst_baseline_share = share;
+                worst_baseline_case = where;
+            }
+        }
+        const double of_floor = figures::ratio(f.now.median, f.floor);
+        if (r.paragraphs >= floor_paragraphs) {
+            if (of_floor > floor_share_limit)
+                miss(where + format(": module time %.2f× the floor (at most %.1f×)", of_floor,
+                                    floor_share_limit));
+            if (of_floor > worst_floor_share) {
+                worst_floor_share = of_floor;
+                worst_floor_case = where;
+            }
+        }
         if (random && r.paragraphs == 3000)
             random_3000 = &f;
         if (random && r.paragraphs == 30000)
@@ -374,11 +453,25 @@ std::string goals(const std::vector<figures>& all, std::string& missed) {
             miss(format("host time %.1f ms at 30000 random paragraphs, more than the module's %.1f",
                         host, module));
     }
+    std::string whole_line_keys;
+    for (const share_goal& limit : whole_line_key_shares)
+        whole_line_keys += format("%s%.2f× at %d", whole_line_keys.empty() ? "" : ", ", limit.share,
+                                  limit.paragraphs);
     md += format("- module time against the first method's: at most %.2f× on every text of 3000 "
                  "paragraphs or more (highest: %.2f×, %s); on random text at most the whole-line "
-                 "keys' 0.38×, 0.20× and 0.13× at 300, 3000 and 30000 paragraphs; with skip "
-                 "codes, the ordering alone\n",
-                 first_method_share_limit, worst_first_share, worst_first_case.c_str());
+                 "keys' %s paragraphs; with skip codes, the ordering alone\n",
+                 first_method_share_limit, worst_first_share, worst_first_case.c_str(),
+                 whole_line_keys.c_str());
+    if (!worst_baseline_case.empty())
+        md += format("- module time against the baseline's (the module of %s) in the same run: at "
+                     "most %.2f× on every text (highest: %.2f×, %s), and at most:\n%s",
+                     bench::baseline_commit, baseline_share_limit, worst_baseline_share,
+                     worst_baseline_case.c_str(), baseline_lines.c_str());
+    else
+        md += "- module time against the baseline's: not measured (no ORDALIS_BENCH_BASELINE)\n";
+    md += format("- module time against the floor: at most %.1f× on every text of %d paragraphs "
+                 "or more (highest: %.2f×, %s)\n",
+                 floor_share_limit, floor_paragraphs, worst_floor_share, worst_floor_case.c_str());
     md += skip_notes;
     if (!worst_share_case.empty()) {
         md += format("- the moves' bookkeeping on random text: at most %.1f%% of the module's time "
@@ -404,7 +497,8 @@ std::string goals(const std::vector<figures>& all, std::string& missed) {
     return md;
 }
 
-std::vector<bench::case_result> run_cases(const std::string& module_folder, int rounds,
+std::vector<bench::case_result> run_cases(const std::string& module_folder,
+                                          const std::string& baseline_folder, int rounds,
                                           const char* only) {
     std::vector<bench::case_result> results;
     for (const bench::bench_case& c : cases()) {
@@ -414,7 +508,7 @@ std::vector<bench::case_result> run_cases(const std::string& module_folder, int 
             continue;
         std::fprintf(stderr, "bench: %s, %zu paragraphs%s\n", c.shape.c_str(), c.lines.size(),
                      c.skip ? ", skip codes" : "");
-        results.push_back(bench::run_case(module_folder, c, rounds_of(c, rounds)));
+        results.push_back(bench::run_case(module_folder, baseline_folder, c, rounds_of(c, rounds)));
     }
     return results;
 }
@@ -433,11 +527,13 @@ std::string report(const std::vector<figures>& all, int rounds, std::string& mis
         rounds, short_case_round_factor * rounds,
         1e9 * bench::stamp_overhead_ticks() / sim::ticks_per_second());
     md += markdown_table(all, times) + "\n" + markdown_table(all, checks);
-    md += "\nThe platform's floor, in the benchmark's process, the best of the rounds: the "
-          "LCMapStringA calls of one run of the module (the runs it keyed), made again alone, and "
-          "a bare loop of as many comparisons of two words (each line's first four bytes) as the "
-          "sort compared lines, over the pairs it compared. The module's time less the floor is "
-          "what its own code, its memory and its host calls take.\n\n";
+    md += "\nThe floor, what every run of this sort must do, in the benchmark's process, medians "
+          "of the rounds: the LCMapStringA calls of one run of the module (the runs it keyed), "
+          "made again alone; Shell's loop with every answer known (the same gaps, comparisons "
+          "and exchanges, each answer a bit read); one pass over the text, four bytes a step; "
+          "and the moves' module side (the bookkeeping above). The floor is the sum of their "
+          "medians, against the module's median. *Baseline* is the module of commit " +
+          std::string(bench::baseline_commit) + ", run beside the others in every round.\n\n";
     md += markdown_table(all, floors);
     md += goals(all, missed);
     md += missed.empty() ? "\nAll goals met.\n" : "\nGoals missed:\n" + missed;
@@ -446,16 +542,59 @@ std::string report(const std::vector<figures>& all, int rounds, std::string& mis
 
 } // namespace
 
+// The lines that the README quotes from a whole run, each from a figure of this run.
+std::string summary(const std::vector<figures>& all, const std::string& missed) {
+    std::string out;
+    double low = 0, high = 0;
+    for (const figures& f : all) {
+        const bench::case_result& r = f.r;
+        const double of_baseline = figures::ratio(f.now.median, f.baseline.median);
+        if (r.shape == "random" && !r.skip && r.paragraphs == 30000)
+            out += format("- The module in the simulated host at 30000 random paragraphs: %.1f ms, "
+                          "%.2f× the module of %s (%.1f ms) and %.2f× the first method (%.1f ms); "
+                          "%.1f× its floor (%.1f ms).\n",
+                          f.now.median, of_baseline, bench::baseline_commit, f.baseline.median,
+                          figures::ratio(f.now.median, f.first.median), f.first.median,
+                          figures::ratio(f.now.median, f.floor), f.floor);
+        if (r.shape == "numbers" || r.shape == "identical lines")
+            out +=
+                format("- 30000 %s: %.1f ms, %.2f× the module of %s.\n",
+                       r.shape == "numbers" ? "lines that begin with a number" : "identical lines",
+                       f.now.median, of_baseline, bench::baseline_commit);
+        if (r.shape.find("-character paragraphs") != std::string::npos) {
+            low = low == 0 || of_baseline < low ? of_baseline : low;
+            high = of_baseline > high ? of_baseline : high;
+        }
+    }
+    if (high > 0)
+        out += format("- 30000 paragraphs of 100 to 5000 characters: %.2f× to %.2f× the module of "
+                      "%s.\n",
+                      low, high, bench::baseline_commit);
+    const auto missed_count = std::count(missed.begin(), missed.end(), '\n');
+    out += missed.empty() ? "- The sort's goals: all met.\n"
+                          : format("- The sort's goals: %d missed (listed in the results).\n",
+                                   static_cast<int>(missed_count));
+    return out;
+}
+
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "--main-job-goals") {
+        for (const main_job_goal& g : main_job_goals)
+            std::printf("%s %s %.2f\n", g.file, g.against, g.ratio);
+        return 0;
+    }
     const std::string out_dir = argc > 1 ? std::string(argv[1]) + "/" : "";
     const int rounds = static_cast<int>(std::max(1L, setting("ORDALIS_BENCH_ROUNDS", 5)));
+    const char* baseline = std::getenv("ORDALIS_BENCH_BASELINE");
     const std::vector<bench::case_result> results =
-        run_cases(sim::beside_program(""), rounds, std::getenv("ORDALIS_BENCH_ONLY"));
+        run_cases(sim::beside_program(""), baseline ? std::string(baseline) + "/" : "", rounds,
+                  std::getenv("ORDALIS_BENCH_ONLY"));
     const std::vector<figures> all(results.begin(), results.end());
     std::string missed;
     const std::string md = report(all, rounds, missed);
     std::fputs(md.c_str(), stdout);
     std::ofstream(out_dir + "results.md", std::ios::binary) << md;
     std::ofstream(out_dir + "results.csv", std::ios::binary) << csv_table(all);
+    std::ofstream(out_dir + "module_summary.md", std::ios::binary) << summary(all, missed);
     return missed.empty() ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 
 #include "model/op_timing.h"
@@ -136,6 +137,7 @@ struct expected_run {
     std::vector<std::int32_t> probes; // positions of the one-character probe selections
     std::string sorted;
     std::vector<std::pair<std::int32_t, std::int32_t>> sample; // pairs compared, for the overhead
+    std::vector<bool> answers; // of every comparison, in the sort's order
 };
 
 expected_run replay(const std::string& text, const story_input& s, bool skip, case_result& out) {
@@ -167,6 +169,7 @@ expected_run replay(const std::string& text, const story_input& s, bool skip, ca
         const std::int32_t skip_b = skipped[static_cast<std::size_t>(b)];
         const bool answer = r.plain_after(a, skip_a, b, skip_b);
         out.differing_answers += keys.belongs_after(a, skip_a, b, skip_b) != answer;
+        e.answers.push_back(answer);
         return answer;
     });
     out.paragraphs = r.table.lines;
@@ -222,14 +225,14 @@ double comparison_overhead(const std::string& text, const expected_run& e) {
 }
 
 // The module's LCMapStringA calls made again, alone, in this process: the platform's own cost of
-// the module's keys. The best of `rounds`, in milliseconds.
-double platform_keys_ms(const std::vector<map_call>& calls, int rounds) {
+// the module's keys, in milliseconds.
+double platform_keys_ms(const std::vector<map_call>& calls) {
     int room = 1;
     for (const map_call& c : calls)
         room = std::max(room, c.room);
     std::vector<char> key(static_cast<std::size_t>(room));
     volatile int sink = 0;
-    return ms(static_cast<double>(best_of(rounds, [&] {
+    return ms(static_cast<double>(best_of(1, [&] {
         int n = 0;
         for (const map_call& c : calls)
             n += LCMapStringA(c.locale, c.flags, c.source.c_str(), c.length,
@@ -238,33 +241,34 @@ double platform_keys_ms(const std::vector<map_call>& calls, int rounds) {
     })));
 }
 
-// A bare loop of as many comparisons of two words as the sort made comparisons of two lines, over
-// the pairs it compared (the sample, round and round), each line's word its first four bytes:
-// what the ordering costs at the least. The best of three, in milliseconds.
-double word_loop_ms(const std::string& text, const expected_run& e, std::uint64_t comparisons) {
-    if (e.sample.empty())
-        return 0;
-    reference r(text);
-    std::vector<std::uint32_t> words(static_cast<std::size_t>(r.table.lines));
-    for (std::int32_t line = 0; line < r.table.lines; ++line) {
-        std::uint32_t w = 0;
-        for (std::int32_t i = 0; i < 4; ++i)
-            w = w << 8 |
-                (i < r.table.length_of(line) ? r.bytes[r.starts[static_cast<std::size_t>(line)] + i]
-                                             : 0u);
-        words[static_cast<std::size_t>(line)] = w;
-    }
-    volatile std::uint64_t sink = 0;
-    return ms(static_cast<double>(best_of(3, [&] {
-        std::uint64_t n = 0;
+// Shell's loop over the lines with every answer known: the gaps, the comparisons' order and the
+// exchanges that every run of this sort makes, each comparison a bit read, in milliseconds.
+double shell_loop_ms(std::int32_t lines, const expected_run& e) {
+    std::vector<std::int32_t> order(static_cast<std::size_t>(lines));
+    for (std::int32_t i = 0; i < lines; ++i)
+        order[static_cast<std::size_t>(i)] = i;
+    std::size_t next = 0;
+    return ms(static_cast<double>(best_of(1, [&] {
+        ordalis::shell_sort(order.data(), lines,
+                            [&](std::int32_t, std::int32_t) { return e.answers[next++]; });
+    })));
+}
+
+// One pass over the text, four bytes a step: what finding the lines costs at the least, in
+// milliseconds.
+double text_pass_ms(const std::string& text) {
+    volatile std::uint32_t sink = 0;
+    return ms(static_cast<double>(best_of(1, [&] {
+        std::uint32_t x = 0;
         std::size_t i = 0;
-        for (std::uint64_t k = 0; k < comparisons; ++k) {
-            const auto& [a, b] = e.sample[i];
-            n += words[static_cast<std::size_t>(a)] > words[static_cast<std::size_t>(b)];
-            if (++i == e.sample.size())
-                i = 0;
+        for (; i + 4 <= text.size(); i += 4) {
+            std::uint32_t w = 0;
+            std::memcpy(&w, text.data() + i, sizeof w);
+            x ^= w;
         }
-        sink = sink + n;
+        for (; i < text.size(); ++i)
+            x ^= static_cast<unsigned char>(text[i]);
+        sink = x;
     })));
 }
 
@@ -484,7 +488,8 @@ std::vector<std::string> sorted_by_first_method(const std::vector<std::string>& 
     return out;
 }
 
-case_result run_case(const std::string& module_folder, const bench_case& c, int rounds) {
+case_result run_case(const std::string& module_folder, const std::string& baseline_folder,
+                     const bench_case& c, int rounds) {
     case_result out;
     out.shape = c.shape;
     out.skip = c.skip;
@@ -501,8 +506,20 @@ case_result run_case(const std::string& module_folder, const bench_case& c, int 
                                         run + ", first method", out, first, first_heap_peak));
         if (first_heap_peak != 0)
             out.mismatches.push_back(run + ": the first method took memory of its own");
+        if (!baseline_folder.empty()) {
+            locale_calls before{};
+            std::int64_t baseline_heap_peak = 0;
+            out.baseline.push_back(time_module(baseline_folder, "Ordalis", c, s, e,
+                                               run + std::string(", ") + baseline_commit, out,
+                                               before, baseline_heap_peak));
+            out.baseline_sort_key_calls = before.sort_key;
+        }
         out.now.push_back(
             time_module(module_folder, "Ordalis", c, s, e, run, out, now, out.heap_peak));
+        if (!baseline_folder.empty() && now.sort_key != out.baseline_sort_key_calls)
+            out.mismatches.push_back(run + ": LCMapStringA called " + std::to_string(now.sort_key) +
+                                     " times, " + std::to_string(out.baseline_sort_key_calls) +
+                                     " at " + baseline_commit);
         out.now.back().bookkeeping = bookkeeping_ms(s.text, e);
         if (c.skip) {
             out.first_ordering_alone.push_back(ordering_alone_ms(s, skipped, false));
@@ -514,8 +531,9 @@ case_result run_case(const std::string& module_folder, const bench_case& c, int 
     }
     out.comparison_overhead = comparison_overhead(s.text, e);
 
-    // The platform's floor: the module's LCMapStringA calls, kept in a run of their own that is
-    // not timed (keeping them takes time), made again alone; and the comparisons as bare words.
+    // The floor: the module's LCMapStringA calls, kept in a run of their own that is not timed
+    // (keeping them takes time), made again alone; Shell's loop with the answers known; one pass
+    // over the text; in rounds, beside the moves' bookkeeping of every round.
     std::vector<map_call> keyed;
     recording = &keyed;
     locale_calls calls{};
@@ -523,8 +541,11 @@ case_result run_case(const std::string& module_folder, const bench_case& c, int 
     time_module(module_folder, "Ordalis", c, s, e, "keys kept", out, calls, heap_peak);
     recording = nullptr;
     out.keyed_runs = keyed.size();
-    out.platform_keys = platform_keys_ms(keyed, rounds);
-    out.word_loop = word_loop_ms(s.text, e, out.comparisons);
+    for (int round = 0; round < rounds; ++round) {
+        out.platform_keys.push_back(platform_keys_ms(keyed));
+        out.shell_loop.push_back(shell_loop_ms(out.paragraphs, e));
+        out.text_pass.push_back(text_pass_ms(s.text));
+    }
     return out;
 }
 

@@ -31,6 +31,8 @@ struct case_result {
     bool skip = false;
     int paragraphs = 0;
     std::vector<module_round> first, now; // the first method's module and the module now
+    // The module as it was at the baseline commit, when the benchmark is given one.
+    std::vector<module_round> baseline;
     // With skip codes, the ordering alone in the benchmark's process, the skipped prefixes known:
     // compare_lines, and the module's line keys (milliseconds, per round).
     std::vector<double> first_ordering_alone, ordering_alone;
@@ -38,6 +40,7 @@ struct case_result {
     std::uint64_t comparisons = 0;
     std::uint64_t plain_compare_string_calls = 0;
     std::uint64_t compare_string_calls = 0, sort_key_calls = 0; // of the module, per round
+    std::uint64_t baseline_sort_key_calls = 0;
     std::uint64_t cut_paste = 0, probes = 0;
     std::int64_t host_peak = 0, expected_host_peak = 0;
     std::int64_t heap_peak = 0; // the module's own, from the process heap
@@ -48,11 +51,11 @@ struct case_result {
     // compare_lines against one CompareStringA over the same two whole lines.
     double comparison_overhead = 0;
 
-    // The platform's floor, in this process (milliseconds, the best of the rounds): the module's
-    // LCMapStringA calls of one run made again alone, and a bare loop of as many comparisons of
-    // two words as the sort made.
+    // The floor, what every run of this sort must do, in this process (milliseconds, per round):
+    // the module's LCMapStringA calls of one run made again alone, Shell's loop with the answers
+    // known, and one pass over the text; the moves' module side is the rounds' bookkeeping.
     std::uint64_t keyed_runs = 0;
-    double platform_keys = 0, word_loop = 0;
+    std::vector<double> platform_keys, shell_loop, text_pass;
 };
 
 // Host-call stamping that falls outside the stamps, per call: counted as the host's time.
@@ -61,6 +64,11 @@ double stamp_overhead_ticks();
 // The lines in the order the first method gives them.
 std::vector<std::string> sorted_by_first_method(const std::vector<std::string>& lines);
 
-case_result run_case(const std::string& module_folder, const bench_case& c, int rounds);
+// The commit whose module is the baseline of the goals, built by scripts/bench.sh.
+inline constexpr const char* baseline_commit = "d8dc593";
+
+// `baseline_folder` holds that commit's Ordalis.xnt and Ordalis_skip.xnt, or is empty.
+case_result run_case(const std::string& module_folder, const std::string& baseline_folder,
+                     const bench_case& c, int rounds);
 
 } // namespace bench

@@ -96,4 +96,28 @@ inline std::vector<std::string> common_prefix_lines(int count, std::size_t prefi
     return out;
 }
 
+// Lines that begin with a number: an amount, a count or an item number, then a few words.
+inline std::vector<std::string> number_lines(int count, unsigned seed) {
+    const std::vector<std::string> words = paragraphs(count, seed);
+    std::mt19937 random(seed);
+    std::vector<std::string> out;
+    out.reserve(static_cast<std::size_t>(count));
+    char number[64];
+    for (int i = 0; i < count; ++i) {
+        switch (random() % 3) {
+        case 0:
+            std::snprintf(number, sizeof number, "%u ", random() % 100000);
+            break;
+        case 1:
+            std::snprintf(number, sizeof number, "%u.%02u ", random() % 1000, random() % 100);
+            break;
+        default:
+            std::snprintf(number, sizeof number, "%u,%03u ", random() % 100, random() % 1000);
+            break;
+        }
+        out.push_back(number + words[static_cast<std::size_t>(i)].substr(0, 24));
+    }
+    return out;
+}
+
 } // namespace bench

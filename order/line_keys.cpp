@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "order/byte_words.h"
 #include "order/line_compare.h"
 #include "order/line_scan.h"
 
@@ -88,13 +89,47 @@ line_keys::line_keys(const unsigned char* text, const line_table& table,
                                       : disagreeing_bytes::none;
     if (!index_.reserve(table.lines * static_cast<std::int64_t>(sizeof(line_entry))))
         return;
-    auto* entries = reinterpret_cast<line_entry*>(index_.data());
     for (std::int32_t line = 0; line < table.lines; ++line)
-        entries[line] = {unbuilt, not_started, none, none};
+        entries()[line] = {unbuilt, not_started, none, none};
+    prefixes_on_ =
+        prefixes_.reserve(table.lines * static_cast<std::int64_t>(sizeof(packed_prefix)));
+    for (std::int32_t line = 0; prefixes_on_ && line < table.lines; ++line)
+        prefixes()[line] = packed_prefix{};
 }
 
 bool line_keys::belongs_after(std::int32_t a, std::int32_t skip_a, std::int32_t b,
                               std::int32_t skip_b) {
+    if (!prefixes_on_)
+        return keys_after(a, skip_a, b, skip_b);
+    const packed_prefix& x = prefixes()[a];
+    const packed_prefix& y = prefixes()[b];
+    if (x.made_for(skip_a) && y.made_for(skip_b)) {
+        const int r = prefix_order(x, y);
+        tally(r != 0);
+        return r != 0 ? r > 0 : keys_after(a, skip_a, b, skip_b);
+    }
+    // A line met for the first time: the comparison makes its prefix, and whether the prefixes
+    // would have told it counts as though they had been looked at.
+    const bool after = keys_after(a, skip_a, b, skip_b);
+    if (x.made_for(skip_a) && y.made_for(skip_b))
+        tally(prefix_order(x, y) != 0);
+    return after;
+}
+
+void line_keys::tally(bool told) {
+    ++pass_comparisons_;
+    pass_told_ += told ? 1 : 0;
+    if (pass_comparisons_ % check_interval == 0)
+        check_prefixes();
+}
+
+void line_keys::check_prefixes() {
+    if (4 * static_cast<std::int64_t>(pass_told_) < pass_comparisons_)
+        prefixes_on_ = false;
+}
+
+bool line_keys::keys_after(std::int32_t a, std::int32_t skip_a, std::int32_t b,
+                           std::int32_t skip_b) {
     const unsigned char* line_a = text_ + table_.line_starts[a] + skip_a;
     const unsigned char* line_b = text_ + table_.line_starts[b] + skip_b;
     const std::int32_t length_a = table_.length_of(a) - skip_a;
@@ -119,17 +154,20 @@ bool line_keys::belongs_after(std::int32_t a, std::int32_t skip_a, std::int32_t 
             continue;
         const run_entry& x = runs()[ra];
         const run_entry& y = runs()[rb];
-        if (const int r = compare_keys(keys_.data() + x.key, keys_.data() + y.key,
-                                       x.size < y.size ? x.size : y.size);
-            r != 0)
+        if (const int r = compare_keys(x.key, y.key, x.size < y.size ? x.size : y.size); r != 0)
             return r > 0;
     }
+}
+
+void line_keys::end_pass() {
+    check_prefixes();
+    pass_comparisons_ = pass_told_ = 0;
 }
 
 line_keys::line_entry* line_keys::entry_of(std::int32_t line, std::int32_t skip) {
     if (!index_.data())
         return nullptr;
-    line_entry& e = reinterpret_cast<line_entry*>(index_.data())[line];
+    line_entry& e = entries()[line];
     if (e.skip == unbuilt) {
         e.skip = skip;
         // compare_lines stops where either line ends, so an empty line has an empty key.
@@ -154,17 +192,19 @@ std::int32_t line_keys::following(line_entry& e, std::int32_t node, const unsign
 // turn, as compare_lines meets them.
 std::int32_t line_keys::next_segment(line_entry& e, const unsigned char* line,
                                      std::int32_t length) {
-    std::int32_t end = 0, run = none;
+    std::int32_t end = 0;
+    run_kind kind = text_run;
     if (e.scanned == not_started) {
         end = text_run_end(line, length, 0);
-        run = run_of(line, end, rules_.skip_mode ? leading_text_run : text_run);
+        kind = rules_.skip_mode ? leading_text_run : text_run;
     } else if (is_digit(line[e.scanned])) {
         end = scan_number(line, length, e.scanned, rules_).end;
-        run = run_of(line + e.scanned, end - e.scanned, number_run);
+        kind = number_run;
     } else {
         end = text_run_end(line, length, e.scanned);
-        run = run_of(line + e.scanned, end - e.scanned, text_run);
     }
+    const std::int32_t from = e.scanned == not_started ? 0 : e.scanned;
+    const std::int32_t run = run_of(line + from, end - from, kind);
     if (run == none || runs()[run].size == no_key ||
         !nodes_.grow((node_count_ + 1) * static_cast<std::int64_t>(sizeof(segment_node)),
                      first_nodes * static_cast<std::int64_t>(sizeof(segment_node)))) {
@@ -179,7 +219,42 @@ std::int32_t line_keys::next_segment(line_entry& e, const unsigned char* line,
         nodes()[e.last].next = node;
     e.last = node;
     e.scanned = end;
+    if (prefixes_on_)
+        prefix_takes(e, node, run);
     return node;
+}
+
+// A line's prefix takes each segment as it is built, while its key bytes are at hand; lines that
+// begin with the same run take the same first prefix, packed once.
+void line_keys::prefix_takes(const line_entry& e, std::int32_t node, std::int32_t run) {
+    packed_prefix& p = prefixes()[line_of(e)];
+    if (e.first != node) {
+        add_to_prefix(p, run);
+        return;
+    }
+    recent_first_run& recent = recent_first_runs_[run % recent_first_run_count];
+    if (recent.run != run) {
+        recent.run = run;
+        recent.prefix = packed_prefix{};
+        add_to_prefix(recent.prefix, run);
+    }
+    p = recent.prefix;
+    // A skip beyond what the prefix holds leaves it unmade: the keys compare such a line.
+    // GCOVR_EXCL_BR_START not reached: a skipped prefix of more than 65534 characters
+    p.skip_after =
+        static_cast<std::uint16_t>(e.skip <= packed_prefix::largest_skip ? e.skip + 1 : 0);
+    // GCOVR_EXCL_BR_STOP
+}
+
+void line_keys::add_to_prefix(packed_prefix& p, std::int32_t run) const {
+    static constexpr packed_prefix::segment segment_of[] = {
+        packed_prefix::text_key, packed_prefix::leading_key, packed_prefix::number_key};
+    const run_entry& r = runs()[run];
+    p.add(r.key, r.size, segment_of[r.shape % kinds]);
+}
+
+std::int32_t line_keys::line_of(const line_entry& e) const {
+    return static_cast<std::int32_t>(&e - entries());
 }
 
 // The run's entry, made with its key the first time these bytes of this kind are met; none when
@@ -194,14 +269,12 @@ std::int32_t line_keys::run_of(const unsigned char* run, std::int32_t length, ru
     for (; slots()[slot] != 0; slot = (slot + 1) & mask) {
         const std::int32_t id = slots()[slot] - 1;
         const run_entry& r = runs()[id];
-        if (r.shape == shape &&
-            std::memcmp(text_ + r.source, run, static_cast<std::size_t>(length)) == 0)
+        if (r.shape == shape && same_bytes(text_ + r.source, run, length))
             return id;
     }
     // A refused key is kept as refused: the run's lines are compared the plain way from there.
-    const std::int32_t key = used_;
-    const std::int32_t size = make_key(run, length, kind) ? used_ - key : no_key;
-    used_ = key + (size == no_key ? 0 : size);
+    const unsigned char* key = nullptr;
+    const std::int32_t size = make_key(run, length, kind, key);
     const std::int32_t id = run_count_++;
     runs()[id] = {shape, static_cast<std::int32_t>(run - text_), key, size, hash};
     slots()[slot] = id + 1;
@@ -217,7 +290,7 @@ bool line_keys::room_for_a_run() {
         return true;
     const std::int64_t count =
         slot_count_ ? 2 * static_cast<std::int64_t>(slot_count_) : first_slots;
-    heap_buffer grown;
+    heap_block grown;
     if (!grown.reserve(count * static_cast<std::int64_t>(sizeof(std::int32_t))))
         return false;
     std::memset(grown.data(), 0, static_cast<std::size_t>(grown.capacity()));
@@ -234,44 +307,55 @@ bool line_keys::room_for_a_run() {
     return true;
 }
 
-// Appends the run's key to keys_; false when it cannot be made.
-bool line_keys::make_key(const unsigned char* run, std::int32_t length, run_kind kind) {
+// Appends the run's key to the key blocks and points `key` at it; its size, or no_key when it
+// cannot be made.
+std::int32_t line_keys::make_key(const unsigned char* run, std::int32_t length, run_kind kind,
+                                 const unsigned char*& key) {
+    std::int32_t start = used_;
+    const std::int32_t size = append_key(run, length, kind, start);
+    used_ = start + (size == no_key ? 0 : size);
+    key = size == no_key ? nullptr : keys() + start;
+    return size;
+}
+
+// The key at used_ on; `start` follows it when it moves to a new block.
+std::int32_t line_keys::append_key(const unsigned char* run, std::int32_t length, run_kind kind,
+                                   std::int32_t& start) {
     // Room for a number's bytes, or for a text key of about three bytes a character.
-    if (!make_room(4 * static_cast<std::int64_t>(length) + 16))
-        return false;
-    if (kind == number_run) {
-        make_number_key(run, length);
-        return true;
-    }
+    if (!make_room(4 * static_cast<std::int64_t>(length) + 16, start))
+        return no_key;
+    if (kind == number_run)
+        return make_number_key(run, length);
     if (may_disagree(run, length))
-        return false;
+        return no_key;
     if (kind == leading_text_run) {
-        keys_.data()[used_++] = length ? leading_text : leading_digit;
+        keys()[used_++] = length ? leading_text : leading_digit;
         if (!length)
-            return true;
+            return 1;
     }
-    int size = map_sort_key(run, length, keys_.data() + used_, keys_.capacity() - used_);
+    int size = map_sort_key(run, length, keys() + used_, key_room());
     if (size == 0 && GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
         const int needed = map_sort_key(run, length, nullptr, 0);
-        if (needed > 0 && make_room(needed))
-            size = map_sort_key(run, length, keys_.data() + used_, keys_.capacity() - used_);
+        if (needed > 0 && make_room(needed, start))
+            size = map_sort_key(run, length, keys() + used_, key_room());
     }
     if (size <= 0)
-        return false;
+        return no_key;
     // Keys of consecutive runs compare as the runs do only when each ends with its one zero byte.
-    const unsigned char* key = keys_.data() + used_;
+    const unsigned char* key = keys() + used_;
     if (std::memchr(key, 0, static_cast<std::size_t>(size)) != key + size - 1)
-        return false;
+        return no_key;
     used_ += size;
-    return true;
+    return used_ - start;
 }
 
 // The exact value: the number of significant integer digits, those digits, the fraction digits
 // without trailing zeros, and a zero byte, which sorts below every fraction digit. At most the
-// number's length and six bytes.
-void line_keys::make_number_key(const unsigned char* run, std::int32_t length) {
+// number's length and six bytes. Returns its size.
+std::int32_t line_keys::make_number_key(const unsigned char* run, std::int32_t length) {
     const number_span n = scan_number(run, length, 0, rules_);
-    unsigned char* out = keys_.data() + used_;
+    unsigned char* const begin = keys() + used_;
+    unsigned char* out = begin;
     if (n.significant_digits < short_count_limit) {
         *out++ = static_cast<unsigned char>(n.significant_digits);
     } else {
@@ -289,7 +373,8 @@ void line_keys::make_number_key(const unsigned char* run, std::int32_t length) {
     for (std::int32_t i = n.integer_end + 1; i < last; ++i)
         *out++ = run[i];
     *out++ = 0;
-    used_ = static_cast<std::int32_t>(out - keys_.data());
+    used_ += static_cast<std::int32_t>(out - begin);
+    return static_cast<std::int32_t>(out - begin);
 }
 
 // Whether the run holds a byte where the platform's key may order it otherwise than
@@ -314,8 +399,27 @@ bool line_keys::may_disagree(const unsigned char* run, std::int32_t length) cons
     return false;
 }
 
-bool line_keys::make_room(std::int64_t bytes) {
-    return keys_.grow(used_ + bytes, first_key_bytes);
+// The last key block that may be asked for is larger than any block: the heap is never asked for
+// it, and so the list of blocks never runs out.
+static_assert((first_key_bytes << (line_keys::most_key_blocks - 1)) > heap_block::largest_block);
+
+// Room for `bytes` more after used_ in the last key block; when it lacks them, a new block with
+// the key begun at `start` carried over. The blocks before stay where they are, and so do their
+// keys.
+bool line_keys::make_room(std::int64_t bytes, std::int32_t& start) {
+    if (key_block_count_ > 0 && bytes <= key_room())
+        return true;
+    const std::int32_t begun = used_ - start;
+    const std::int64_t doubled = first_key_bytes << key_block_count_;
+    heap_block& block = key_blocks_[key_block_count_];
+    if (!block.reserve(doubled < begun + bytes ? begun + bytes : doubled))
+        return false;
+    if (begun > 0)
+        std::memcpy(block.data(), keys() + start, static_cast<std::size_t>(begun));
+    ++key_block_count_;
+    start = 0;
+    used_ = begun;
+    return true;
 }
 
 } // namespace ordalis

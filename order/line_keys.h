@@ -10,6 +10,12 @@
 // compare as one without reading their keys. Where a segment cannot be made (the locale refuses
 // it, gives a malformed key or may order the run otherwise than CompareStringA, or the heap
 // refuses memory), every comparison that reaches it is made with compare_lines.
+//
+// Beside each line's key lies its packed prefix (order/packed_prefix.h), made from the segments as
+// they are built: a comparison looks at the two prefixes first and reads the keys only where they
+// do not tell. A comparison of a line met for the first time makes its prefix and counts whether
+// the prefixes would have told it. Where they tell less than a quarter of a pass's comparisons so
+// far (looked at every 1024 and at the pass's end), the rest of the sort reads the keys alone.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +24,7 @@
 #include "order/line_scan.h"
 #include "order/line_table.h"
 #include "order/module_heap.h"
+#include "order/packed_prefix.h"
 
 namespace ordalis {
 
@@ -29,6 +36,9 @@ public:
     // compare_lines' answer under the rules for line a less its first skip_a characters against
     // line b less its first skip_b.
     bool belongs_after(std::int32_t a, std::int32_t skip_a, std::int32_t b, std::int32_t skip_b);
+
+    // Called after each pass of the sort: whether the prefixes are looked at in the next passes.
+    void end_pass();
 
     // The kinds of run that are keyed apart, and the hash the table of runs is kept by, which
     // takes the kind in as one more byte: runs of other bytes or another kind collide no more
@@ -49,10 +59,10 @@ private:
     };
     // One distinct run of bytes of one kind and its key.
     struct run_entry {
-        std::int64_t shape;  // length * kinds + kind
-        std::int32_t source; // offset in text_ of the run's first byte
-        std::int32_t key;    // offset in keys_
-        std::int32_t size;   // of the key, no_key when none can be made
+        std::int64_t shape;       // length * kinds + kind
+        std::int32_t source;      // offset in text_ of the run's first byte
+        const unsigned char* key; // in one of the key blocks
+        std::int32_t size;        // of the key, no_key when none can be made
         std::uint32_t hash;
     };
     // Code pages where CompareStringA and LCMapStringA are known to disagree on some bytes, and a
@@ -62,27 +72,61 @@ private:
     static constexpr std::int32_t unbuilt = -1, no_key = -1, none = -1;
     static constexpr std::int32_t not_started = -1, refused = -2;
 
+    // belongs_after by the keys alone.
+    bool keys_after(std::int32_t a, std::int32_t skip_a, std::int32_t b, std::int32_t skip_b);
+    void tally(bool told);
+    void prefix_takes(const line_entry& e, std::int32_t node, std::int32_t run);
+    void add_to_prefix(packed_prefix& p, std::int32_t run) const;
+    void check_prefixes();
     line_entry* entry_of(std::int32_t line, std::int32_t skip);
+    std::int32_t line_of(const line_entry& e) const;
     std::int32_t following(line_entry& e, std::int32_t node, const unsigned char* line,
                            std::int32_t length);
     std::int32_t next_segment(line_entry& e, const unsigned char* line, std::int32_t length);
     std::int32_t run_of(const unsigned char* run, std::int32_t length, run_kind kind);
     bool room_for_a_run();
-    bool make_key(const unsigned char* run, std::int32_t length, run_kind kind);
-    void make_number_key(const unsigned char* run, std::int32_t length);
+    std::int32_t make_key(const unsigned char* run, std::int32_t length, run_kind kind,
+                          const unsigned char*& key);
+    std::int32_t append_key(const unsigned char* run, std::int32_t length, run_kind kind,
+                            std::int32_t& start);
+    std::int32_t make_number_key(const unsigned char* run, std::int32_t length);
     bool may_disagree(const unsigned char* run, std::int32_t length) const;
-    bool make_room(std::int64_t bytes);
+    bool make_room(std::int64_t bytes, std::int32_t& start);
 
     segment_node* nodes() const { return reinterpret_cast<segment_node*>(nodes_.data()); }
     run_entry* runs() const { return reinterpret_cast<run_entry*>(runs_.data()); }
     std::int32_t* slots() const { return reinterpret_cast<std::int32_t*>(slots_.data()); }
+    line_entry* entries() const { return reinterpret_cast<line_entry*>(index_.data()); }
+    packed_prefix* prefixes() const { return reinterpret_cast<packed_prefix*>(prefixes_.data()); }
 
     const unsigned char* text_;
     const line_table& table_;
     const comparison_rules rules_;
     disagreeing_bytes disagreeing_;
-    heap_buffer index_, nodes_, runs_, slots_, keys_;
-    std::int32_t node_count_ = 0, run_count_ = 0, slot_count_ = 0, used_ = 0;
+    heap_block index_, prefixes_, nodes_, runs_, slots_;
+    std::int32_t node_count_ = 0, run_count_ = 0, slot_count_ = 0;
+    // The keys, in blocks that stay where they are: a new block, twice the last, when the last is
+    // full; used_ bytes of the last one are taken.
+public:
+    static constexpr std::int32_t most_key_blocks = 18;
+
+private:
+    heap_block key_blocks_[most_key_blocks];
+    std::int32_t key_block_count_ = 0, used_ = 0;
+    unsigned char* keys() const { return key_blocks_[key_block_count_ - 1].data(); }
+    std::int32_t key_room() const { return key_blocks_[key_block_count_ - 1].capacity() - used_; }
+    // Whether comparisons look at the prefixes, and this pass's comparisons of two made prefixes
+    // and those they told, looked at every check_interval comparisons and at the pass's end.
+    static constexpr std::int32_t check_interval = 1024;
+    // The first prefixes packed last, by their run.
+    struct recent_first_run {
+        std::int32_t run = none;
+        packed_prefix prefix;
+    };
+    static constexpr std::int32_t recent_first_run_count = 64;
+    recent_first_run recent_first_runs_[recent_first_run_count];
+    bool prefixes_on_ = false;
+    std::int32_t pass_comparisons_ = 0, pass_told_ = 0;
 };
 
 } // namespace ordalis

@@ -33,9 +33,9 @@ struct line_table {
 
 // Shell's sort with Shell's gaps (n/2, n/4, ..., 1) of order[0..n). Two entries are exchanged only
 // when belongs_after(first, second) holds; equal lines end in the order this exact procedure
-// gives.
-template <typename BelongsAfter>
-void shell_sort(std::int32_t* order, std::int32_t n, BelongsAfter belongs_after) {
+// gives. end_pass() is called after each gap's pass.
+template <typename BelongsAfter, typename EndPass>
+void shell_sort(std::int32_t* order, std::int32_t n, BelongsAfter belongs_after, EndPass end_pass) {
     for (std::int32_t gap = n / 2; gap > 0; gap /= 2) {
         for (std::int32_t j = 0; j <= n - 1 - gap; ++j) {
             for (std::int32_t k = j; k >= 0; k -= gap) {
@@ -46,7 +46,13 @@ void shell_sort(std::int32_t* order, std::int32_t n, BelongsAfter belongs_after)
                 order[k + gap] = swapped;
             }
         }
+        end_pass();
     }
+}
+
+template <typename BelongsAfter>
+void shell_sort(std::int32_t* order, std::int32_t n, BelongsAfter belongs_after) {
+    shell_sort(order, n, belongs_after, [] {});
 }
 
 // The lengths of a table's lines as a Fenwick tree over line_starts[1..lines]: entry i holds the

@@ -4,12 +4,12 @@
 
 namespace ordalis {
 
-heap_buffer::~heap_buffer() {
+heap_block::~heap_block() {
     if (data_)
         HeapFree(GetProcessHeap(), 0, data_);
 }
 
-bool heap_buffer::reserve(std::int64_t bytes) {
+bool heap_block::reserve(std::int64_t bytes) {
     if (bytes <= capacity_)
         return true;
     if (bytes > largest_block)
@@ -23,7 +23,7 @@ bool heap_buffer::reserve(std::int64_t bytes) {
     return true;
 }
 
-bool heap_buffer::grow(std::int64_t bytes, std::int64_t first) {
+bool heap_block::grow(std::int64_t bytes, std::int64_t first) {
     if (bytes <= capacity_)
         return true;
     const std::int64_t guess = capacity_ ? 2 * static_cast<std::int64_t>(capacity_) : first;

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Builds and runs the benchmark under Wine through the real Ordalis.xnt in the host simulator,
-# prints its Markdown report and writes results.md, results.csv and scaling.png (gnuplot) into
-# build/wine/bench-results. Exits non-zero when a goal is missed. ORDALIS_BENCH_ROUNDS and
+# beside the first method and the module of the baseline commit (built once into
+# build/wine/baseline-COMMIT), prints its Markdown report and writes results.md, results.csv and
+# scaling.png (gnuplot) into build/wine/bench-results. Exits non-zero when a goal is missed. ORDALIS_BENCH_ROUNDS and
 # ORDALIS_BENCH_ONLY go to the benchmark (bench/bench.cpp). Then the main job on large files
 # (file_results.md and .csv), the main job through its front end beside the direct way
 # (front_end_results.md and .csv, ORDALIS_BENCH_ROUNDS rounds), scripts/run.sh beside the front
 # end alone on 300 paragraphs (run_script_results.md and .csv, in interleaved rounds), and the main
 # job's whole process beside GNU sort -V on the same files, in turn (main_job_results.md and
 # .csv, the median of ORDALIS_BENCH_JOB_ROUNDS runs, default 3), with this folder's Wine server
-# running; short inputs take five times the rounds; and the whole process's peak memory with the
-# module and with the sort's first method on those files (peak_memory_results.md).
+# running; short inputs take five times the rounds; the whole process's peak memory with the
+# module and with the sort's first method on those files (peak_memory_results.md); and --trace
+# and the text with the module now and the baseline's on those under 10 MB (trace_results.md).
 # ORDALIS_BENCH_SKIP_JOBS=1 leaves the last five out.
 # Every run writes report.md, all of it in one file with the machine's state, into the same
 # folder; a whole run (neither ORDALIS_BENCH_ONLY nor ORDALIS_BENCH_SKIP_JOBS) writes it to
@@ -17,8 +19,26 @@
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 ORDALIS_EXTRA_PACKAGES="gnuplot-nox" ordalis_build --target ordalis_bench ordalis_file_bench \
-    ordalis_frontend >/dev/null
+    ordalis_idle ordalis_frontend >/dev/null
 ordalis_export_wine_prefix
+# The baseline of the goals: the module of the commit bench/case_run.h names, built once from that
+# commit's sources in a folder of its own (kept for later runs) and run beside the module now.
+baseline_commit=$(sed -n 's/.*baseline_commit = "\([0-9a-f]*\)".*/\1/p' "$root/bench/case_run.h")
+baseline=$build/baseline-$baseline_commit
+if [ ! -f "$baseline/Ordalis.xnt" ] || [ ! -f "$baseline/Ordalis_skip.xnt" ]; then
+    echo "bench: building the module of $baseline_commit for the baseline" >&2
+    rm -rf "$baseline.tmp"
+    mkdir -p "$baseline.tmp/source"
+    git -C "$root" archive "$baseline_commit" | tar -x -C "$baseline.tmp/source"
+    (cd "$baseline.tmp/source" && cmake --preset "$preset" >/dev/null &&
+        cmake --build "build/$preset" --target Ordalis Ordalis_skip >/dev/null)
+    mkdir -p "$baseline"
+    cp "$baseline.tmp/source/build/$preset/bin/Ordalis.xnt" \
+        "$baseline.tmp/source/build/$preset/bin/Ordalis_skip.xnt" "$baseline/"
+    rm -rf "$baseline.tmp"
+fi
+# Wine's drive Z: is the root of the file system.
+export ORDALIS_BENCH_BASELINE="Z:${baseline//\//\\}"
 results=$build/bench-results
 mkdir -p "$results"
 rm -f "$results"/*.md "$results"/*.csv
@@ -42,10 +62,11 @@ set ylabel "milliseconds"
 set key top left
 set grid
 plot "$results/random.csv" using 3:4 with linespoints title "module, first method", \
-     "" using 3:5 with linespoints title "module, now", \
-     "" using 3:8 with linespoints title "module now: ordering", \
-     "" using 3:9 with linespoints title "module now: moves", \
-     "" using 3:10 with linespoints title "inside host operations"
+     "" using 3:5 with linespoints title "module, baseline", \
+     "" using 3:6 with linespoints title "module, now", \
+     "" using 3:10 with linespoints title "module now: ordering", \
+     "" using 3:11 with linespoints title "module now: moves", \
+     "" using 3:12 with linespoints title "inside host operations"
 PLOT
 fi
 # The report of the whole run, from the files the run wrote, with the machine's state; a whole
@@ -82,6 +103,11 @@ Medians of $((rounds * short_round_factor)) rounds on 300 paragraphs and $rounds
 the lowest and highest in brackets, in interleaved rounds of the same run (goals: the front end
 within 10% and 20%).
 TEXT
+        section "The host calls beside the baseline's" trace_results.md <<TEXT
+The simulator program with \`--trace\` on each text of the main job under 10 MB, with the module
+now and with the module of $baseline_commit: the record of host calls and the sorted text, compared
+byte for byte.
+TEXT
         section "scripts/run.sh beside ordalis-run" run_script_results.md <<TEXT
 The main job as the README starts it, \`scripts/run.sh FILE -o OUT\` (the build's up-to-date
 check, then the front end), beside \`ordalis-run FILE -o OUT\` alone, on 300 paragraphs, with this
@@ -91,17 +117,35 @@ the front end alone).
 TEXT
         section "The whole main job beside GNU sort -V" main_job_results.md <<TEXT
 \`ordalis-run -o OUT FILE\` (the front end and the simulator program under Wine, with the Wine
-server running) beside \`sort -V -o OUT FILE\` on the same files, in turn, medians of
-$((job_rounds * short_round_factor)) runs for files under 10 MB and of $job_rounds for the others.
+server running) beside \`sort -V -o OUT FILE\` on the same files, and on 300 paragraphs beside a
+program that does nothing but load USER32 and GDI32 (\`bench/idle_program.cpp\`), in turn, medians
+of $((job_rounds * short_round_factor)) runs for files under 10 MB and of $job_rounds for the
+others. The goals are written in \`bench/bench.cpp\`.
 TEXT
     } >"$report"
     if [ "$whole" = yes ]; then
         cp "$report" "$root/bench/results.md"
+        update_readme
         echo "bench: wrote bench/results.md; its summary, which the README quotes:"
         cat "$results/summary.md"
     else
         echo "bench: wrote $report (not bench/results.md: not a whole run)"
     fi
+}
+# The README's summary: the list after its line that names this script, in place of the last one.
+update_readme() {
+    local readme=$root/README.md
+    awk -v summary="$results/summary.md" '
+        state == 1 && /^$/ { state = 2; next }
+        state == 2 && !/^$/ { next }
+        state == 2 { state = 0 }
+        { print }
+        /^The summary of the run in `bench\/results.md`, as `scripts\/bench.sh` wrote it:$/ {
+            print ""
+            while ((getline line < summary) > 0) print line
+            state = 1
+        }
+    ' "$readme" >"$readme.new" && mv "$readme.new" "$readme"
 }
 machine() {
     local debian wine gcc
@@ -121,21 +165,12 @@ section() {
 }
 # The lines that the README quotes, each from a CSV of this run.
 summary() {
-    local csv=$results/results.csv
-    if [ -f "$csv" ]; then
-        awk -F, '
-            $1 == "random" && $2 == 0 && $3 == 30000 {
-                printf "- The module in the simulated host at 30000 random paragraphs: %.1f ms, against %.1f ms for the first method (%.2f×); %.1f× the platform'"'"'s floor, its LCMapStringA calls alone and as many bare word comparisons as it made (%.1f ms).\n", $5, $4, $5 / $4, ($24 + $25 > 0 ? $5 / ($24 + $25) : 0), $24 + $25 }
-            $1 == "identical lines" { printf "- 30000 identical lines: %.1f ms, against %.1f ms.\n", $5, $4 }
-            $1 ~ /-character paragraphs/ && $3 == 30000 {
-                r = $5 / $4; if (lo == "" || r < lo) lo = r; if (hi == "" || r > hi) hi = r }
-            END { if (lo != "") printf "- 30000 paragraphs of 100 to 5000 characters: %.2f× to %.2f× of the first method'"'"'s time.\n", lo, hi }
-        ' "$csv"
-    fi
+    echo "- The run of $started: $(machine)."
+    [ ! -f "$results/module_summary.md" ] || cat "$results/module_summary.md"
     if [ -f "$results/main_job_results.csv" ]; then
         awk -F, '
-            NR > 1 && $1 == "random_300" { printf "- The main job on 300 paragraphs: %.3f s.\n", $3 }
-            NR > 1 && $1 == "random_30000" { printf "- The main job on 30000 random paragraphs: %.3f s, %.2f× GNU sort -V (%.3f s).\n", $3, $5, $4 }
+            NR > 1 && $1 == "random_300" { printf "- The main job on 300 paragraphs: %.3f s (%s).\n", $3, $6 }
+            NR > 1 && $1 == "random_30000" { printf "- The main job on 30000 random paragraphs: %.3f s, %.2f× GNU sort -V (%.3f s; %s).\n", $3, $5, $4, $6 }
             NR > 1 && $2 >= 10 { if (lo == "" || $5 < lo) lo = $5; if (hi == "" || $5 > hi) hi = $5 }
             END { if (lo != "") printf "- Files of 10 MB and more: %.2f× to %.2f× of GNU sort -V'"'"'s time.\n", lo, hi }
         ' "$results/main_job_results.csv"
@@ -148,6 +183,12 @@ summary() {
         awk -F'|' 'NR > 2 && NF > 5 { gsub(/ /, "", $5); r = $5 + 0; if (r > hi) hi = r }
             END { if (hi > 0) printf "- The whole process'"'"'s peak memory: at most %.3f× the first method'"'"'s on every text measured.\n", hi }' \
             "$results/peak_memory_results.md"
+    fi
+    if [ -n "${jobs_missed:-}" ]; then
+        echo "- The main job's goals missed:"
+        sed 's/^- /  - /' <<<"${jobs_missed%$'\n'}"
+    elif [ -f "$results/main_job_results.md" ]; then
+        echo "- The main job's goals: all met."
     fi
 }
 # Figures of sections that do not run are left out of the report; the defaults say how many
@@ -254,13 +295,39 @@ printf 'file,run_script_ms,front_end_ms,ratio,goal\n300,%s,%s,%s,1.10\n' "$scrip
 rm -f "$results"/front_end_*.txt "$results"/*.out
 
 # The whole main job, as a person runs it (the front end and the simulator program), beside GNU
-# sort -V on the same file. Goals: at most
-# sort -V's time on every file of 10 MB and more, at most three times it at 30000 random
-# paragraphs, and at most 0.12 s at 300 paragraphs.
+# sort -V on the same file, and on 300 paragraphs beside a program that does nothing but load
+# USER32 and GDI32 under the same Wine server. The goals are the benchmark's, written in
+# bench/bench.cpp: FILE AGAINST RATIO, a line each, "large" for every file of 10 MB and more.
+declare -A goal_against goal_ratio
+while read -r goal_file against limit; do
+    goal_against[$goal_file]=$against goal_ratio[$goal_file]=$limit
+done < <("$root/scripts/wine-run" "$build/bin/ordalis_bench.exe" --main-job-goals | tr -d '\r')
 texts=$results/texts
 mkdir -p "$texts"
 # Wine's drive Z: is the root of the file system.
 "$root/scripts/wine-run" "$build/bin/ordalis_file_bench.exe" "Z:${texts//\//\\}" --job-texts
+# Every host call and the text of the module now against the baseline's, on every text under
+# 10 MB: byte for byte the same --trace and output.
+trace_md=$results/trace_results.md
+{
+    echo "| file | host calls | --trace and text against $baseline_commit's |"
+    echo "|---|---:|---|"
+} >"$trace_md"
+for file in "$texts"/*.txt; do
+    [ "$(stat -c %s "$file")" -lt 10485760 ] || continue
+    name=$(basename "$file" .txt)
+    for side in now baseline; do
+        module=$([ "$side" = now ] && echo "$build/bin/Ordalis.xnt" || echo "$baseline/Ordalis.xnt")
+        "$root/scripts/wine-run" "$build/bin/hostsim.exe" --module "$module" --trace <"$file" \
+            >"$texts/$name.$side.out" 2>"$texts/$name.$side.trace" || status=1
+    done
+    same=same
+    cmp -s "$texts/$name.now.trace" "$texts/$name.baseline.trace" &&
+        cmp -s "$texts/$name.now.out" "$texts/$name.baseline.out" || { same=DIFFER; status=1; }
+    echo "| $name | $(wc -l <"$texts/$name.now.trace") | $same |" >>"$trace_md"
+    rm -f "$texts/$name".*.out "$texts/$name".*.trace
+done
+cat "$trace_md"
 # The whole process's peak memory, the simulator program with the module and with the first method.
 names=()
 for file in "$texts"/*.txt; do names+=("$(basename "$file" .txt)"); done
@@ -269,40 +336,48 @@ for file in "$texts"/*.txt; do names+=("$(basename "$file" .txt)"); done
 [ ! -f "$texts/peak_memory_results.md" ] || mv "$texts/peak_memory_results.md" "$results/"
 seconds_median() { median | awk '{ printf "%.3f\n", $1 / 1000 }'; } # of times in milliseconds
 jobs_md=$results/main_job_results.md
-echo "file,megabytes,main_job_s,sort_v_s,ratio,goal" >"$results/main_job_results.csv"
+echo "file,megabytes,main_job_s,sort_v_s,ratio,goal,idle_s" >"$results/main_job_results.csv"
 {
-    echo "| file | MB | main job | sort -V | main job / sort -V | goal |"
-    echo "|---|---:|---:|---:|---:|---|"
+    echo "| file | MB | main job | sort -V | main job / sort -V | idle program | goal |"
+    echo "|---|---:|---:|---:|---:|---:|---|"
 } >"$jobs_md"
 jobs_missed=""
 for file in "$texts"/*.txt; do
     name=$(basename "$file" .txt)
     megabytes=$(awk -v b="$(stat -c %s "$file")" 'BEGIN { printf "%.1f", b / 1048576 }')
-    # The two in turn, so that both meet the machine as it is; files under 10 MB are short inputs.
+    goal_key=$name
+    [ -n "${goal_against[$goal_key]:-}" ] ||
+        ! awk -v m="$megabytes" 'BEGIN { exit !(m >= 10) }' || goal_key=large
+    against=${goal_against[$goal_key]:-} limit=${goal_ratio[$goal_key]:-}
+    # In turn, so that all meet the machine as it is; files under 10 MB are short inputs.
     file_rounds=$(awk -v m="$megabytes" -v r="$job_rounds" -v f="$short_round_factor" \
         'BEGIN { print (m < 10 ? r * f : r) }')
-    job_times=() gnu_times=()
+    job_times=() gnu_times=() idle_times=()
     for _ in $(seq "$file_rounds"); do
         job_times+=("$(elapsed_ms "$build/native/bin/ordalis-run" -o "$texts/$name.sorted" "$file")") ||
             status=1
         gnu_times+=("$(elapsed_ms sort -V -o "$texts/$name.gnu" "$file")") || status=1
+        [ "$against" != idle ] ||
+            idle_times+=("$(elapsed_ms "$root/scripts/wine-run" "$build/bin/ordalis_idle.exe")") ||
+            status=1
     done
     job=$(printf '%s\n' "${job_times[@]}" | seconds_median)
     gnu=$(printf '%s\n' "${gnu_times[@]}" | seconds_median)
     ratio=$(awk -v a="$job" -v b="$gnu" 'BEGIN { printf "%.2f", a / b }')
-    goal=""
-    verdict=met
-    case $name in
-    random_300) goal="at most 0.12 s"; awk -v a="$job" 'BEGIN { exit !(a <= 0.12) }' || verdict=missed ;;
-    random_30000) goal="at most 3× sort -V"; awk -v r="$ratio" 'BEGIN { exit !(r <= 3) }' || verdict=missed ;;
-    *) if awk -v m="$megabytes" 'BEGIN { exit !(m >= 10) }'; then
-           goal="at most 1× sort -V"; awk -v r="$ratio" 'BEGIN { exit !(r <= 1) }' || verdict=missed
-       fi ;;
-    esac
+    idle="" goal="" verdict=met
+    if [ "$against" = idle ]; then
+        idle=$(printf '%s\n' "${idle_times[@]}" | seconds_median)
+        of=$(awk -v a="$job" -v b="$idle" 'BEGIN { printf "%.2f", a / b }')
+        goal="at most ${limit}× the idle program (${of}×)"
+        awk -v r="$of" -v g="$limit" 'BEGIN { exit !(r <= g) }' || verdict=missed
+    elif [ "$against" = sort_v ]; then
+        goal="at most ${limit}× sort -V"
+        awk -v r="$ratio" -v g="$limit" 'BEGIN { exit !(r <= g) }' || verdict=missed
+    fi
     [ -z "$goal" ] || goal="$goal: $verdict"
     [ "$verdict" = met ] || jobs_missed+="- $name: main job $job s, sort -V $gnu s ($goal)"$'\n'
-    echo "| $name | $megabytes | $job s | $gnu s | $ratio× | $goal |" >>"$jobs_md"
-    echo "$name,$megabytes,$job,$gnu,$ratio,$goal" >>"$results/main_job_results.csv"
+    echo "| $name | $megabytes | $job s | $gnu s | $ratio× | ${idle:+$idle s} | $goal |" >>"$jobs_md"
+    echo "$name,$megabytes,$job,$gnu,$ratio,$goal,$idle" >>"$results/main_job_results.csv"
     rm -f "$texts/$name.sorted" "$texts/$name.gnu"
 done
 if [ -n "$jobs_missed" ]; then

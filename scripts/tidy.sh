@@ -30,7 +30,8 @@ fi
 ORDALIS_EXTRA_PACKAGES="clang-tidy ${ORDALIS_EXTRA_PACKAGES:-}" ordalis_configure
 # The front end (frontend/, its unit tests included) is a native project of its own, built with
 # the machine's compiler: its compile database is configured here, beside the cross build's.
-cmake -S frontend -B "$build/frontend-tidy" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+cmake -S frontend -B "$build/frontend-tidy" -G Ninja -DCMAKE_CXX_COMPILER=g++ \
+    -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 trees+=("frontend-tidy frontend")
 
 # clang-tidy's arguments for the compile database in folder $1 (one a line): those of a cross

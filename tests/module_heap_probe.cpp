@@ -1,4 +1,4 @@
-// The module's heap_buffer in a DLL of the tests' own: module_heap_test loads it and watches the
+// The module's heap_block in a DLL of the tests' own: module_heap_test loads it and watches the
 // heap through this DLL's import table, which nothing but the buffer uses. One buffer, made by
 // open and given back by close; plain C types cross the boundary.
 #include <cstdint>
@@ -8,7 +8,7 @@
 
 namespace {
 
-std::optional<ordalis::heap_buffer> buffer;
+std::optional<ordalis::heap_block> buffer;
 
 } // namespace
 

@@ -1,4 +1,4 @@
-// The module's working memory as the process heap sees it: which blocks heap_buffer asks for as it
+// The module's working memory as the process heap sees it: which blocks heap_block asks for as it
 // grows, that it never asks for a block larger than a signed 32-bit size, and that a refused
 // request leaves the buffer as it was. The buffer is the module's code in a DLL of the tests' own
 // (module_heap_probe.dll), whose heap imports are watched: they are the buffer's alone.
@@ -19,7 +19,7 @@
 
 namespace {
 
-// The functions of module_heap_probe.dll, over its one heap_buffer.
+// The functions of module_heap_probe.dll, over its one heap_block.
 struct heap_probe {
     HMODULE dll = nullptr;
     void (*open)() = nullptr;

@@ -20,6 +20,7 @@
 #include "line_pair.h"
 #include "order/line_compare.h"
 #include "order/line_keys.h"
+#include "order/line_scan.h"
 #include "order/line_table.h"
 #include "probes/import_hook.h"
 
@@ -266,6 +267,132 @@ TEST_F(SortKeys, KeysThatDifferInTheirLastBytes) {
         }
     }
     EXPECT_GT(in_last_bytes, 0) << "no pair whose keys differ only after their last four bytes";
+}
+
+// Lines whose packed prefixes (the first 96 bits of each key, compared before the keys) must tell
+// the order where the difference lies in bits both have exact, and must not where it lies past
+// them: on a tie over 12 letters or more, within a number's digits, after a byte the prefix has no
+// code for, in the accents and case that follow a text run's letters, and in skip mode, where a
+// line's prefix holds only for the skip it was made for.
+struct prefix_case {
+    const char* name;
+    std::vector<std::string> lines; // without their breaks
+    bool skip_mode = false;
+};
+
+// A line for each byte that is neither a digit nor a paragraph break, between `before` and `after`.
+std::vector<std::string> every_byte_between(const std::string& before, const std::string& after) {
+    std::vector<std::string> lines;
+    for (int c = 0; c < 256; ++c)
+        if (!ordalis::is_digit(static_cast<unsigned char>(c)) &&
+            !ordalis::is_paragraph_break(static_cast<unsigned char>(c)))
+            lines.push_back(before + static_cast<char>(c) + after);
+    return lines;
+}
+
+const prefix_case prefix_cases[] = {
+    {"letters and punctuation",
+     {"apple", "apples", "Apple", "banana", "b", "co-op", "coop", "it's", "its", "a b", "a, b",
+      "a.b", "", " ", "zebra", "Zebra"}},
+    {"a tie over 11, 12 or 13 letters",
+     {"abcdefghijk", "abcdefghijkz", "abcdefghijka", "abcdefghijkl", "abcdefghijklz",
+      "abcdefghijkla", "abcdefghijklm", "abcdefghijklmz", "abcdefghijklma", "abcdefghijklmn"}},
+    {"numbers",
+     {"7",
+      "07",
+      "7.0",
+      "7.01",
+      "7.1",
+      "70",
+      "1.05",
+      "1.5",
+      "0.5",
+      "0.05",
+      "0",
+      "000",
+      "1 z",
+      "1.01 a",
+      "1 a",
+      "2,500 x",
+      "2500 y",
+      "item 9",
+      "item 10",
+      "item 9.5",
+      "item 9 b",
+      "123456789012345678901234567890",
+      "123456789012345678901234567891",
+      "12345678901234567890123456789 1",
+      std::string(260, '9'),
+      std::string(259, '9') + "8",
+      "1z",
+      "1.0z",
+      "1.01z",
+      "1.1z",
+      "10z"}},
+    {"bytes without a code, or without a weight",
+     {"a\x01"
+      "b",
+      "ab",
+      "a\x7f"
+      "b",
+      "a\xad"
+      "b",
+      "a\tb", "\x01",
+      "a\xff"
+      "b",
+      "a\x80"
+      "b",
+      "a\xb2"
+      "b",
+      "\xe6"
+      "ble",
+      "aeble",
+      "stra\xdf"
+      "e",
+      "strasse", "\xfe", "\xfd", std::string("a\0b", 3), std::string("a\0", 2)}},
+    {"accents and case after the letters",
+     {"abc 5", "Abc 4", "abc 4", "ABC 5", "\xe9 1", "e 2", "E 1", "caf\xe9 3", "cafe 3", "Cafe 2",
+      "cafe", "caf\xe9"}},
+    {"every byte between two letters", every_byte_between("a", "z")},
+    {"skip mode", {"apple", "1 apple", "10 pears", "9 pears", "", "b 2", "b 10", "B 2"}, true},
+};
+
+TEST_F(SortKeys, PrefixesTellOnlyWhereBothAreExact) {
+    for (const prefix_case& c : prefix_cases) {
+        SCOPED_TRACE(c.name);
+        std::string text;
+        for (const std::string& line : c.lines)
+            text += line + "\r";
+        std::vector<std::int32_t> starts(ordalis::line_table_entries);
+        std::vector<std::int32_t> order(ordalis::line_table_entries);
+        ordalis::line_table table{starts.data(), order.data()};
+        const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+        table.build(bytes, static_cast<std::int32_t>(text.size()));
+        ASSERT_EQ(table.lines, static_cast<std::int32_t>(c.lines.size()));
+        const ordalis::comparison_rules rules{.skip_mode = c.skip_mode};
+        // In skip mode each line is compared less none and less one character, through the same
+        // keys: a prefix made for one skip must not answer for the other.
+        const std::vector<std::int32_t> skips =
+            c.skip_mode ? std::vector<std::int32_t>{0, 1} : std::vector<std::int32_t>{0};
+        ordalis::line_keys keys(bytes, table, rules);
+        // The first round makes the prefixes, the next ones look at them.
+        for (int round = 0; round < 3; ++round)
+            for (const std::int32_t skip : skips)
+                for (std::int32_t a = 0; a < table.lines; ++a)
+                    for (std::int32_t b = 0; b < table.lines; ++b) {
+                        const std::int32_t sa = std::min(skip, table.length_of(a));
+                        const std::int32_t sb = std::min(skip, table.length_of(b));
+                        const bool expected =
+                            ordalis::compare_lines(bytes + starts[static_cast<std::size_t>(a)] + sa,
+                                                   table.length_of(a) - sa,
+                                                   bytes + starts[static_cast<std::size_t>(b)] + sb,
+                                                   table.length_of(b) - sb, rules);
+                        ASSERT_EQ(keys.belongs_after(a, sa, b, sb), expected)
+                            << "round " << round << ", skip " << skip << ": '"
+                            << c.lines[static_cast<std::size_t>(a)] << "' against '"
+                            << c.lines[static_cast<std::size_t>(b)] << "'";
+                    }
+    }
 }
 
 // What LCMapStringA is asked for by the module's code in this program: each run whose key it

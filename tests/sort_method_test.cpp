@@ -231,6 +231,9 @@ void PrintTo(const key_fault& f, std::ostream* os) {
     *os << f.name;
 }
 
+// The heap request for the lines' prefixes, the run's second.
+constexpr int prefix_request = 2;
+
 std::set<int> from(int first) {
     std::set<int> s;
     for (int n = first; n < first + 64; ++n)
@@ -246,18 +249,23 @@ const key_fault key_faults[] = {
     {"RoomTooSmallAndASizeBeyondDoubling", &claims_a_size<megabyte>, {}, false},
     {"RoomTooSmallAndASizeBeyondAnyBlock", &claims_beyond_any_block, {}, true},
     {"KeyWithAZeroBeforeItsEnd", &zero_inside_runs_with_e, {}, true},
-    // The heap's requests come in this order: the index of the lines, then with the first run the
-    // first blocks of the runs, their slots, the keys and the segments; then growth.
+    // The heap's requests come in this order: the index of the lines and their prefixes, then
+    // with the first run the first blocks of the runs, their slots, the keys and the segments;
+    // then growth. Without prefixes every comparison reads the keys.
     {"HeapRefusesTheIndex", nullptr, {1}, true},
-    {"HeapRefusesTheRuns", nullptr, {2}, true},
-    {"HeapRefusesTheSlots", nullptr, {3}, true},
-    {"HeapRefusesTheKeys", nullptr, {4}, true},
-    {"HeapRefusesTheSegments", nullptr, {5}, true},
-    {"HeapRefusesOneGrowth", nullptr, {6}, true},
-    {"HeapRefusesEveryGrowth", nullptr, from(6), true},
+    {"HeapRefusesThePrefixes", nullptr, {prefix_request}, false},
+    {"HeapRefusesTheRuns", nullptr, {3}, true},
+    {"HeapRefusesTheSlots", nullptr, {4}, true},
+    {"HeapRefusesTheKeys", nullptr, {5}, true},
+    {"HeapRefusesTheSegments", nullptr, {6}, true},
+    {"HeapRefusesOneGrowth", nullptr, {7}, true},
+    {"HeapRefusesEveryGrowth", nullptr, from(7), true},
     {"SkipModeKeys", nullptr, {}, false, skip_build},
     {"SkipModePlatformRefusesSomeRuns", &refuses_runs_with_x, {}, true, skip_build},
-    {"SkipModeHeapRefusesTheKeys", nullptr, {4}, true, skip_build},
+    {"SkipModeHeapRefusesTheKeys", nullptr, {5}, true, skip_build},
+    {"SkipModeHeapRefusesThePrefixes", nullptr, {prefix_request}, false, skip_build},
+    // A key begun with its leading byte, then moved to a block of its own.
+    {"SkipModeRoomTooSmallAndASizeBeyondDoubling", &claims_a_size<megabyte>, {}, false, skip_build},
 };
 
 class KeyFault : public SortMethod, public testing::WithParamInterface<key_fault> {
@@ -277,17 +285,17 @@ TEST_P(KeyFault, TheRunIsTheSame) {
 INSTANTIATE_TEST_SUITE_P(Faults, KeyFault, testing::ValuesIn(key_faults), test::param_name());
 
 // Whichever one of the run's heap requests is refused, at whatever point of whichever line's key
-// it comes, that is the one refusal, the lines from there are compared the plain way, and the run
-// is the same.
+// it comes, that is the one refusal, the lines from there are compared the plain way (but for the
+// prefixes', without which the keys still compare), and the run is the same.
 TEST_F(SortMethod, WhicheverHeapRequestIsRefused) {
     const std::string text = mixed_story();
     const run_record keyed = run(text);
-    ASSERT_GE(keyed.heap_requests, 6);
+    ASSERT_GE(keyed.heap_requests, 7);
     for (int n = 1; n <= keyed.heap_requests; ++n) {
         const int refusals = heap->refused();
         const run_record refused = run(text, nullptr, {n});
         EXPECT_EQ(heap->refused() - refusals, 1) << "request " << n;
-        EXPECT_GT(refused.compare_string_calls, 0u) << "request " << n;
+        EXPECT_EQ(refused.compare_string_calls > 0, n != prefix_request) << "request " << n;
         EXPECT_CALLS(refused.calls, keyed.calls) << "request " << n;
         EXPECT_EQ(refused.text, keyed.text) << "request " << n;
     }

@@ -16,4 +16,6 @@ bool line_keys::belongs_after(std::int32_t a, std::int32_t skip_a, std::int32_t 
                          rules_);
 }
 
+void line_keys::end_pass() {}
+
 } // namespace ordalis

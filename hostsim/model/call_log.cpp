@@ -23,16 +23,6 @@ std::string address_labels::text(const host_call& c) {
     return out + ") -> " + (c.result_is_address ? label(c.result) : std::to_string(c.result));
 }
 
-bool host_call::is_host_operation() const {
-    if (platform)
-        return false;
-    for (const char* mark :
-         {"event", "event_result", "xtactivate_cb", "activate_stage_two", "move_table"})
-        if (operation == mark)
-            return false;
-    return true;
-}
-
 std::vector<host_call> call_log::of(std::string_view operation) const {
     std::vector<host_call> out;
     std::copy_if(calls_.begin(), calls_.end(), std::back_inserter(out),

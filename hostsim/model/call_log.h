@@ -100,18 +100,21 @@ private:
     std::uint8_t addresses_ = 0; // bit i: argument i is an address
 };
 
+// Who made a call the record holds: the module, through a host operation; the simulator itself,
+// as a mark of what it did (events raised, entry points called, tables moved); or the module,
+// through a Windows function that a platform_recorder watches.
+enum class call_kind : std::uint8_t { host_operation, simulator_mark, platform };
+
 struct host_call {
     op_name operation;
     call_args args;
     std::int64_t result = 0;
     std::string text;                             // a string argument, when the operation takes one
     std::uint64_t enter_tick = 0, leave_tick = 0; // when the host timed the operation
-    bool platform = false; // a Windows function the module called, seen by a platform_recorder
+    call_kind kind = call_kind::host_operation;
     bool result_is_address = false;
 
-    // False for the simulator's own marks in the record (events raised, entry points called,
-    // tables moved) and for platform calls, true for the host operations the module called.
-    bool is_host_operation() const;
+    bool is_host_operation() const { return kind == call_kind::host_operation; }
 };
 
 // Gives the addresses of a run of calls their labels, in the order of first sight; null stays 0.
@@ -127,15 +130,16 @@ private:
 
 class call_log {
 public:
+    // A host operation the module called.
     void add(op_name operation, call_args args, call_value result = 0, std::string text = {}) {
-        if (keeping_)
-            calls_.push_back(
-                {operation, args, result.value, std::move(text), 0, 0, false, result.is_address});
+        add_of(call_kind::host_operation, operation, args, result, std::move(text));
+    }
+    // A mark of the simulator's own.
+    void add_mark(op_name mark, call_args args, call_value result = 0, std::string text = {}) {
+        add_of(call_kind::simulator_mark, mark, args, result, std::move(text));
     }
     void add_platform(op_name function, call_args args, call_value result, std::string text = {}) {
-        if (keeping_)
-            calls_.push_back(
-                {function, args, result.value, std::move(text), 0, 0, true, result.is_address});
+        add_of(call_kind::platform, function, args, result, std::move(text));
     }
     // Whether calls are recorded from now on. A run that never shows its record keeps none: a
     // sort of 30000 paragraphs makes some 150,000 calls, about 18 MB of record to write.
@@ -164,6 +168,12 @@ public:
     std::string to_string() const;
 
 private:
+    void add_of(call_kind kind, op_name name, call_args args, call_value result, std::string text) {
+        if (keeping_)
+            calls_.push_back(
+                {name, args, result.value, std::move(text), 0, 0, kind, result.is_address});
+    }
+
     std::vector<host_call> calls_;
     bool keeping_ = true;
 };

@@ -109,7 +109,7 @@ word simulated_host::activate() {
     if (!entry_)
         complain("activate() without a module");
     const word one = call_module_entry_checked(entry_, activation_block_.data(), "xtactivate_cb");
-    log.add("xtactivate_cb", {}, static_cast<std::int64_t>(one));
+    log.add_mark("xtactivate_cb", {}, static_cast<std::int64_t>(one));
     stage_one_result = one;
     if (!stage_two_)
         return one;
@@ -117,7 +117,7 @@ word simulated_host::activate() {
     // its first 44 bytes; the host keeps the block alive as long as the module is loaded.
     const word two = call_module_entry_checked(stage_two_, stage_two_block_.data(),
                                                "the second activation stage");
-    log.add("activate_stage_two", {}, static_cast<std::int64_t>(two));
+    log.add_mark("activate_stage_two", {}, static_cast<std::int64_t>(two));
     stage_two_result = two;
     return two;
 }
@@ -132,10 +132,10 @@ std::optional<word> simulated_host::raise(std::int32_t event, word value) {
     // Every word but the one at byte 8 holds a value the module has no reason to read.
     word record[8] = {0xE7E7E7E7, 0xE7E7E7E7, value,      0xE7E7E7E7,
                       0xE7E7E7E7, 0xE7E7E7E7, 0xE7E7E7E7, 0xE7E7E7E7};
-    log.add("event", {event, static_cast<std::int64_t>(value)}, 0);
+    log.add_mark("event", {event, static_cast<std::int64_t>(value)}, 0);
     const word result = call_module_entry_checked(found->handler, record,
                                                   "the handler of event " + std::to_string(event));
-    log.add("event_result", {event}, static_cast<std::int64_t>(result));
+    log.add_mark("event_result", {event}, static_cast<std::int64_t>(result));
     return result;
 }
 
@@ -237,7 +237,7 @@ void simulated_host::move_table(std::uint32_t code) {
         t.entries.release();
         t.entries = std::move(moved);
         *t.handle_word = reinterpret_cast<word>(t.entries.get());
-        log.add("move_table", {static_cast<std::int64_t>(code)}, 0, code_name(code));
+        log.add_mark("move_table", {static_cast<std::int64_t>(code)}, 0, code_name(code));
         return;
     }
     complain("move_table: no table served for " + code_name(code));

@@ -1,6 +1,7 @@
 // A small CompareStringA for the native fuzzing build: a consistent order (bytes compared without
-// ASCII case, then the lengths), answering 1, 2 or 3, and 0, the platform's failure, whenever a
-// run holds the byte 0xFF, so that the comparison's failure path is fuzzed too.
+// ASCII case, then the lengths, then case: at the first letter where case differs, the small one
+// first), answering 1, 2 or 3, and 0, the platform's failure, whenever a run holds the byte 0xFF,
+// so that the comparison's failure path is fuzzed too.
 #include <windows.h>
 
 #include <algorithm>
@@ -28,5 +29,10 @@ int CompareStringA(LCID locale, DWORD flags, const char* a, int length_a, const 
     for (int i = 0; i < length_a && i < length_b; ++i)
         if (fold(a[i]) != fold(b[i]))
             return fold(a[i]) < fold(b[i]) ? 1 : 3;
-    return length_a < length_b ? 1 : length_a == length_b ? 2 : 3;
+    if (length_a != length_b)
+        return length_a < length_b ? 1 : 3;
+    for (int i = 0; i < length_a; ++i)
+        if (a[i] != b[i])
+            return a[i] > b[i] ? 1 : 3; // the same letter: the capital is the smaller byte
+    return 2;
 }

@@ -1,6 +1,7 @@
 // An arbitrary region, separators, skip mode, the user's code page, skipped prefixes and heap
-// refusals through Shell's sort with the line keys: every comparison must answer as compare_lines
-// does, and no key may be read or written outside its memory.
+// refusals through Shell's sort with the line keys, then every pair of its first lines again
+// through the packed prefixes the sort made: every comparison must answer as compare_lines does,
+// and no key may be read or written outside its memory.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -53,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             (skip_seed + line * 7) % (t.length_of(line) + 2) % (t.length_of(line) + 1);
     {
         ordalis::line_keys keys(text.data(), t, rules);
-        ordalis::shell_sort(t.line_order, t.lines, [&](std::int32_t a, std::int32_t b) {
+        auto checked = [&](std::int32_t a, std::int32_t b) {
             const std::int32_t sa = skipped[static_cast<std::size_t>(a)];
             const std::int32_t sb = skipped[static_cast<std::size_t>(b)];
             const bool plain = ordalis::compare_lines(
@@ -62,7 +63,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (keys.belongs_after(a, sa, b, sb) != plain)
                 std::abort();
             return plain;
-        });
+        };
+        ordalis::shell_sort(t.line_order, t.lines, checked, [&] { keys.end_pass(); });
+        // Then every pair of the first lines again, through the prefixes the sort made.
+        const std::int32_t some = t.lines < 24 ? t.lines : 24;
+        for (std::int32_t a = 0; a < some; ++a)
+            for (std::int32_t b = 0; b < some; ++b)
+                checked(a, b);
     }
     refuse_heap_request = nullptr;
     return 0;

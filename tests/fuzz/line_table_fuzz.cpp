@@ -42,6 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             original.substr(static_cast<std::size_t>(starts[static_cast<std::size_t>(i)]),
                             static_cast<std::size_t>(t.length_of(i))));
         check(ordalis::is_paragraph_break(static_cast<unsigned char>(lines.back().back())));
+        // A break ends its line: none stands before the last byte.
+        for (std::size_t k = 0; k + 1 < lines.back().size(); ++k)
+            check(!ordalis::is_paragraph_break(static_cast<unsigned char>(lines.back()[k])));
     }
 
     ordalis::shell_sort(t.line_order, t.lines, [&](std::int32_t a, std::int32_t b) {

@@ -1,7 +1,10 @@
 // Sort keys, the user's code page and a heap for the native fuzzing build. The keys order runs as
-// the CompareStringA stand-in does (bytes without ASCII case, then the lengths): two bytes a
-// character, each from 1 to 128, and a zero at the end. A run that CompareStringA refuses gets no
-// key either. The heap is malloc's, refusing what the fuzz target says.
+// the CompareStringA stand-in does (bytes without ASCII case, then the lengths, then case), in the
+// platform's shape: a primary weight of two bytes a character (07 xx below 'M', 0E xx from it on,
+// so that the last few bytes get weights that the packed prefixes have no code for), the byte 1,
+// then the levels: 1 and 1 and 0 when no letter is a capital, else 1, a case weight a character
+// (2 small, 0x12 capital), 1, 1 and 0. A run that CompareStringA refuses gets no key either. The
+// heap is malloc's, refusing what the fuzz target says.
 #include <windows.h>
 
 #include <algorithm>
@@ -36,18 +39,29 @@ int LCMapStringA(LCID locale, DWORD flags, const char* source, int length, char*
         last_error = 87;
         return 0;
     }
-    const int size = 2 * length + 1;
+    bool capitals = false;
+    for (int i = 0; i < length; ++i)
+        capitals = capitals || (source[i] >= 'A' && source[i] <= 'Z');
+    const int size = 2 * length + (capitals ? length + 5 : 5);
     if (room == 0)
         return size;
     if (room < size) {
         last_error = ERROR_INSUFFICIENT_BUFFER;
         return 0;
     }
+    int n = 0;
     for (int i = 0; i < length; ++i) {
-        key[2 * i] = static_cast<char>((fold(source[i]) >> 7) + 1);
-        key[2 * i + 1] = static_cast<char>((fold(source[i]) & 0x7F) + 1);
+        const unsigned char c = fold(source[i]);
+        key[n++] = static_cast<char>(c < 'M' ? 0x07 : 0x0E);
+        key[n++] = static_cast<char>(c < 'M' ? c + 2 : c - 'M' + 2);
     }
-    key[2 * length] = 0;
+    key[n++] = 1;
+    key[n++] = 1;
+    for (int i = 0; capitals && i < length; ++i)
+        key[n++] = static_cast<char>(source[i] >= 'A' && source[i] <= 'Z' ? 0x12 : 2);
+    key[n++] = 1;
+    key[n++] = 1;
+    key[n++] = 0;
     return size;
 }
 
