@@ -129,16 +129,25 @@ bool output_file::open_target(const struct stat& st, std::string& error) {
         return false;
     }
     constexpr int flags = O_CREAT | O_CLOEXEC | O_NOCTTY;
-    target_.reset(::open(name_.c_str(), O_RDWR | flags, 0666));
-    if (!target_ && errno == EACCES) {
+    // The error is read before reset(), whose close of an earlier descriptor may change errno.
+    int fd = ::open(name_.c_str(), O_RDWR | flags, 0666);
+    if (fd < 0 && errno == EACCES) {
         // GCOVR_EXCL_START not reached: root reads all; the runs of other users go uncounted
-        target_.reset(::open(name_.c_str(), O_WRONLY | flags, 0666));
+        fd = ::open(name_.c_str(), O_WRONLY | flags, 0666);
         // GCOVR_EXCL_STOP
     }
+    const int open_error = fd < 0 ? errno : 0;
+    target_.reset(fd);
     struct stat now {};
-    if (!target_ || ::fstat(target_.get(), &now) != 0) {
+    if (!target_) {
+        error = cannot("write", name_, open_error);
+        return false;
+    }
+    if (::fstat(target_.get(), &now) != 0) {
+        // GCOVR_EXCL_START not reached: fstat of an open descriptor fails only without memory
         error = cannot("write", name_, errno);
         return false;
+        // GCOVR_EXCL_STOP
     }
     if (now.st_dev != st.st_dev || now.st_ino != st.st_ino) {
         // GCOVR_EXCL_START not reached: a name that another file took between two opens
@@ -213,11 +222,12 @@ bool output_file::open(const std::string& name, std::string& error) {
     if (way_ == output_way::replace) {
         // A new target gets what any new file gets (0666 less the umask); a replaced one gets
         // the old one's at the end, and nobody else may open the file before that.
-        file_ = make_temporary(folder_.get(), found ? 0600 : 0666, temporary_);
+        int code = 0;
+        file_ = make_temporary(folder_.get(), found ? 0600 : 0666, temporary_, code);
         if (file_)
             return true;
-        if (!found || (errno != EACCES && errno != EPERM && errno != EROFS)) {
-            error = cannot("write", name, errno);
+        if (!found || (code != EACCES && code != EPERM && code != EROFS)) {
+            error = cannot("write", name, code);
             return false;
         }
         // A folder that takes no new file from the caller (root may make one in any folder

@@ -47,16 +47,17 @@ bool write_at(int fd, const char* bytes, std::size_t size, off_t offset) {
 
 } // namespace
 
-file_descriptor make_temporary(int folder, mode_t mode, std::string& name) {
+file_descriptor make_temporary(int folder, mode_t mode, std::string& name, int& error) {
     for (int attempt = 0; attempt <= 100; ++attempt) {
         name = "." + program_name() + "-" + random_suffix() + ".tmp";
         // Read too: when the old file's attributes do not take, it is copied into the old file.
-        file_descriptor file(
-            ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode));
-        if (file || errno != EEXIST) {
-            if (!file)
-                name.clear();
-            return file;
+        const int fd = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0)
+            return file_descriptor(fd);
+        error = errno;
+        if (error != EEXIST) {
+            name.clear();
+            return file_descriptor();
         }
     }
     // GCOVR_EXCL_START not reached: a hundred random names all taken

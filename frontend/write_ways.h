@@ -13,9 +13,9 @@
 namespace front {
 
 // A new file in `folder` named ".PROGRAM-XXXXXX.tmp", made with O_EXCL (a file left by an
-// earlier run under the same name is passed over); none, with errno set, when the folder takes
-// no new file.
-file_descriptor make_temporary(int folder, mode_t mode, std::string& name);
+// earlier run under the same name is passed over); none, with `error` set to the reason, when the
+// folder takes no new file.
+file_descriptor make_temporary(int folder, mode_t mode, std::string& name, int& error);
 
 // Flushes `file`, closes it and renames `temporary` over `base` in `folder`, then flushes the
 // folder. False with errno set.
