@@ -53,7 +53,10 @@ TEST(Signals, ContinueReachesTheFollowedGroup) {
     if (child == 0) {
         ::setpgid(0, 0);        // GCOVR_EXCL_LINE not reached: the child keeps no counts
         (void)::raise(SIGSTOP); // GCOVR_EXCL_LINE not reached: the child keeps no counts
-        ::_exit(0);             // GCOVR_EXCL_LINE not reached: the child keeps no counts
+        // Continued, it stays until killed: a child that ended would be reaped as ended, and
+        // the continue would never be seen.
+        for (;;)
+            ::pause(); // GCOVR_EXCL_LINE not reached: the child keeps no counts
     }
     ::setpgid(child, child);
     int status = 0;
@@ -63,7 +66,8 @@ TEST(Signals, ContinueReachesTheFollowedGroup) {
     ASSERT_EQ(::raise(SIGCONT), 0); // returns once the handler has run
     // The kernel notes a continue when it is sent, so the answer is there without waiting.
     const pid_t seen = ::waitpid(child, &status, WCONTINUED | WNOHANG);
-    EXPECT_TRUE(seen == child && WIFCONTINUED(status));
+    EXPECT_EQ(seen, child);
+    EXPECT_TRUE(WIFCONTINUED(status)) << "status " << status;
     front::follow_job_control(0);
     ::kill(child, SIGKILL);
     ::waitpid(child, &status, 0);
