@@ -116,11 +116,31 @@ bool line_keys::belongs_after(std::int32_t a, std::int32_t skip_a, std::int32_t 
     return after;
 }
 
-void line_keys::tally(bool told) {
-    ++pass_comparisons_;
-    pass_told_ += told ? 1 : 0;
-    if (pass_comparisons_ % check_interval == 0)
-        check_prefixes();
+bool line_keys::lines_after(placed_line& x, std::int32_t skip_a, placed_line& y,
+                            std::int32_t skip_b) {
+    const std::int32_t built = node_count_;
+    bool after = false;
+    if (prefixes_on_ && x.exact != 0 && y.exact != 0 && (skip_a | skip_b) == 0) {
+        // Two made prefixes that tie: what belongs_after would find in the lines' own.
+        tally(false);
+        after = keys_after(x.line, skip_a, y.line, skip_b);
+    } else {
+        after = belongs_after(x.line, skip_a, y.line, skip_b);
+    }
+    // A prefix changes only with a segment built.
+    if (prefixes_on_ && node_count_ != built) {
+        take_prefix(x);
+        take_prefix(y);
+    }
+    return after;
+}
+
+// A prefix not made for the whole line is copied as one with no exact bits, which never tells.
+void line_keys::take_prefix(placed_line& p) const {
+    const packed_prefix& q = prefixes()[p.line];
+    for (std::int32_t i = 0; i < 3; ++i)
+        p.bits[i] = q.bits[i];
+    p.exact = q.made_for(0) ? q.exact : 0;
 }
 
 void line_keys::check_prefixes() {

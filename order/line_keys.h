@@ -16,6 +16,10 @@
 // do not tell. A comparison of a line met for the first time makes its prefix and counts whether
 // the prefixes would have told it. Where they tell less than a quarter of a pass's comparisons so
 // far (looked at every 1024 and at the pass's end), the rest of the sort reads the keys alone.
+//
+// sort() moves a copy of each line's prefix with the line's place, 16 bytes a line, so that a
+// comparison finds both prefixes where the places are instead of at two lines anywhere in memory.
+// A copy changes only when a comparison builds a segment of its line.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +43,14 @@ public:
 
     // Called after each pass of the sort: whether the prefixes are looked at in the next passes.
     void end_pass();
+
+    // Sorts order[0..lines), the table's lines, as shell_sort with belongs_after and end_pass
+    // would: the same comparisons, in the same order, with the same answers and exchanges.
+    // skipped(line) is the line's skipped prefix, asked for before each comparison, first for the
+    // line before, then for the line after. While the prefixes are looked at, the sort moves each
+    // line with its prefix beside it, so that a comparison reads them where the places are.
+    template <typename Skipped>
+    void sort(std::int32_t* order, Skipped skipped);
 
     // The kinds of run that are keyed apart, and the hash the table of runs is kept by, which
     // takes the kind in as one more byte: runs of other bytes or another kind collide no more
@@ -72,9 +84,36 @@ private:
     static constexpr std::int32_t unbuilt = -1, no_key = -1, none = -1;
     static constexpr std::int32_t not_started = -1, refused = -2;
 
+    // A line's place in the sort, with a copy of its prefix for the line less no skipped prefix:
+    // the bits and how many are exact, none while no such prefix is made.
+    struct placed_line {
+        std::uint32_t bits[3];
+        std::uint16_t line;
+        std::uint16_t exact;
+    };
+    static_assert(sizeof(placed_line) == 16 && line_table_entries <= 0x10000);
+
+    // belongs_after for two places: by the copies where they tell, else by the lines, whose
+    // prefixes the places then take as the comparison leaves them.
+    bool placed_after(placed_line& x, std::int32_t skip_a, placed_line& y, std::int32_t skip_b) {
+        if (prefixes_on_ && (skip_a | skip_b) == 0) {
+            if (const int r = prefix_order(x.bits, x.exact, y.bits, y.exact); r != 0) {
+                tally(true);
+                return r > 0;
+            }
+        }
+        return lines_after(x, skip_a, y, skip_b);
+    }
+    bool lines_after(placed_line& x, std::int32_t skip_a, placed_line& y, std::int32_t skip_b);
+    void take_prefix(placed_line& p) const;
     // belongs_after by the keys alone.
     bool keys_after(std::int32_t a, std::int32_t skip_a, std::int32_t b, std::int32_t skip_b);
-    void tally(bool told);
+    void tally(bool told) {
+        ++pass_comparisons_;
+        pass_told_ += told ? 1 : 0;
+        if (pass_comparisons_ % check_interval == 0)
+            check_prefixes();
+    }
     void prefix_takes(const line_entry& e, std::int32_t node, std::int32_t run);
     void add_to_prefix(packed_prefix& p, std::int32_t run) const;
     void check_prefixes();
@@ -128,5 +167,37 @@ private:
     bool prefixes_on_ = false;
     std::int32_t pass_comparisons_ = 0, pass_told_ = 0;
 };
+
+template <typename Skipped>
+void line_keys::sort(std::int32_t* order, Skipped skipped) {
+    const std::int32_t n = table_.lines;
+    std::int32_t gap = n / 2;
+    heap_block places;
+    if (prefixes_on_ && places.reserve(n * static_cast<std::int64_t>(sizeof(placed_line)))) {
+        auto* placed = reinterpret_cast<placed_line*>(places.data());
+        for (std::int32_t k = 0; k < n; ++k)
+            placed[k] = {{0, 0, 0}, static_cast<std::uint16_t>(order[k]), 0};
+        for (; gap > 0 && prefixes_on_; gap /= 2) {
+            shell_pass(placed, n, gap, [&](placed_line& x, placed_line& y) {
+                const std::int32_t skip_a = skipped(x.line);
+                const std::int32_t skip_b = skipped(y.line);
+                return placed_after(x, skip_a, y, skip_b);
+            });
+            end_pass();
+        }
+        for (std::int32_t k = 0; k < n; ++k)
+            order[k] = placed[k].line;
+    }
+    // Without the places; without the prefixes too, belongs_after is keys_after.
+    for (; gap > 0; gap /= 2) {
+        shell_pass(order, n, gap, [&](std::int32_t a, std::int32_t b) {
+            const std::int32_t skip_a = skipped(a);
+            const std::int32_t skip_b = skipped(b);
+            return prefixes_on_ ? belongs_after(a, skip_a, b, skip_b)
+                                : keys_after(a, skip_a, b, skip_b);
+        });
+        end_pass();
+    }
+}
 
 } // namespace ordalis

@@ -31,21 +31,29 @@ struct line_table {
     }
 };
 
+// One pass of Shell's sort of order[0..n) with the gap `gap`: each entry goes back by gaps while
+// belongs_after(the one before, it) holds. The entries may be line numbers or records that carry
+// one; the procedure is the same.
+template <typename Entry, typename BelongsAfter>
+void shell_pass(Entry* order, std::int32_t n, std::int32_t gap, BelongsAfter belongs_after) {
+    for (std::int32_t j = 0; j <= n - 1 - gap; ++j) {
+        for (std::int32_t k = j; k >= 0; k -= gap) {
+            if (!belongs_after(order[k], order[k + gap]))
+                break;
+            const Entry swapped = order[k];
+            order[k] = order[k + gap];
+            order[k + gap] = swapped;
+        }
+    }
+}
+
 // Shell's sort with Shell's gaps (n/2, n/4, ..., 1) of order[0..n). Two entries are exchanged only
 // when belongs_after(first, second) holds; equal lines end in the order this exact procedure
 // gives. end_pass() is called after each gap's pass.
 template <typename BelongsAfter, typename EndPass>
 void shell_sort(std::int32_t* order, std::int32_t n, BelongsAfter belongs_after, EndPass end_pass) {
     for (std::int32_t gap = n / 2; gap > 0; gap /= 2) {
-        for (std::int32_t j = 0; j <= n - 1 - gap; ++j) {
-            for (std::int32_t k = j; k >= 0; k -= gap) {
-                if (!belongs_after(order[k], order[k + gap]))
-                    break;
-                const std::int32_t swapped = order[k];
-                order[k] = order[k + gap];
-                order[k + gap] = swapped;
-            }
-        }
+        shell_pass(order, n, gap, belongs_after);
         end_pass();
     }
 }

@@ -52,16 +52,21 @@ private:
 
 // 1 when the key of a is above the key of b, -1 when below, 0 when their prefixes do not tell:
 // equal over the bits that both have exact.
-inline int prefix_order(const packed_prefix& a, const packed_prefix& b) {
-    const std::int32_t exact = a.exact < b.exact ? a.exact : b.exact;
+inline int prefix_order(const std::uint32_t (&a)[3], std::int32_t exact_a,
+                        const std::uint32_t (&b)[3], std::int32_t exact_b) {
+    const std::int32_t exact = exact_a < exact_b ? exact_a : exact_b;
     for (std::int32_t i = 0; i < 3; ++i) {
-        if (a.bits[i] == b.bits[i])
+        if (a[i] == b[i])
             continue;
-        if (32 * i + std::countl_zero(a.bits[i] ^ b.bits[i]) >= exact)
+        if (32 * i + std::countl_zero(a[i] ^ b[i]) >= exact)
             return 0;
-        return a.bits[i] > b.bits[i] ? 1 : -1;
+        return a[i] > b[i] ? 1 : -1;
     }
     return 0;
+}
+
+inline int prefix_order(const packed_prefix& a, const packed_prefix& b) {
+    return prefix_order(a.bits, a.exact, b.bits, b.exact);
 }
 
 static_assert(sizeof(packed_prefix) == 16);

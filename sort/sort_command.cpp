@@ -136,14 +136,7 @@ void order_lines(line_table& t, const unsigned char* text, const region& r, cons
                                           t.length_of(line), skip.codes, skip.count)
                    : 0;
     };
-    shell_sort(
-        t.line_order, t.lines,
-        [&](std::int32_t a, std::int32_t b) {
-            const std::int32_t skip_a = skipped(a);
-            const std::int32_t skip_b = skipped(b);
-            return keys.belongs_after(a, skip_a, b, skip_b);
-        },
-        [&] { keys.end_pass(); });
+    keys.sort(t.line_order, skipped);
 }
 
 // Cuts the line at from..to and pastes it at `at`, through the host's own commands.

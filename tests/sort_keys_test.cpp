@@ -218,6 +218,84 @@ TEST_F(SortKeys, AnswerAsCompareLinesInEveryPair) {
     }
 }
 
+// The sort that carries each line's prefix beside its place makes the comparisons of Shell's sort
+// by compare_lines, written again here: the same pairs in the same order, asking for the skipped
+// prefixes first of the line before, and the same order at the end. On lines that mostly differ
+// early the prefixes tell throughout; on lines that tie often and on identical lines they stop
+// telling and the sort goes on by the lines alone. A line's prefix is made for its skipped prefix
+// of the time, and a host may measure that otherwise in a later comparison.
+TEST_F(SortKeys, SortsAsShellSortByCompareLines) {
+    struct text_case {
+        const char* what;
+        bool skip;
+        std::string text;
+    };
+    line_maker maker(20270105);
+    std::string distinct, tying, identical;
+    while (distinct.size() < 40000)
+        distinct += maker.make() + "\r";
+    while (tying.size() < 40000) {
+        const std::string base = maker.make();
+        for (int k = 0; k < 8; ++k)
+            tying += maker.vary(base) + "\r";
+    }
+    for (int k = 0; k < 3000; ++k)
+        identical += "item 5 and more\r";
+    const text_case cases[] = {
+        {"lines that differ early", false, distinct},
+        {"lines that tie often", false, tying},
+        {"identical lines", false, identical},
+        {"lines that differ early, some with skipped prefixes", true, distinct},
+        {"lines that tie often, some with skipped prefixes", true, tying}};
+    for (const text_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ordalis::comparison_rules rules{.skip_mode = c.skip};
+        std::vector<std::int32_t> starts(ordalis::line_table_entries);
+        std::vector<std::int32_t> order(ordalis::line_table_entries);
+        ordalis::line_table table{starts.data(), order.data()};
+        const auto* bytes = reinterpret_cast<const unsigned char*>(c.text.data());
+        table.build(bytes, static_cast<std::int32_t>(c.text.size()));
+        const auto n = static_cast<std::size_t>(table.lines);
+        // Skipped prefixes, some of which the host measures otherwise from one comparison to the
+        // next; asked is each line asked for, in turn.
+        struct host_skips {
+            const text_case& c;
+            const ordalis::line_table& table;
+            std::vector<std::int32_t> asked;
+            std::vector<int> times;
+            std::int32_t operator()(std::int32_t line) {
+                asked.push_back(line);
+                const int time = times[static_cast<std::size_t>(line)]++;
+                const std::int32_t skip = !c.skip         ? 0
+                                          : line % 3 == 0 ? line % 4
+                                          : line % 5 == 1 ? time % 2
+                                          : line % 5 == 2 ? 1 - time % 2
+                                                          : 0;
+                return std::min(skip, table.length_of(line));
+            }
+        };
+        host_skips reference_skips{c, table, {}, std::vector<int>(n)};
+        std::vector<std::int32_t> expected(order.begin(), order.begin() + table.lines);
+        for (std::size_t gap = n / 2; gap > 0; gap /= 2)
+            for (std::size_t j = gap; j < n; ++j)
+                for (std::size_t k = j; k >= gap; k -= gap) {
+                    const std::int32_t a = expected[k - gap], b = expected[k];
+                    const std::int32_t sa = reference_skips(a), sb = reference_skips(b);
+                    if (!ordalis::compare_lines(bytes + starts[static_cast<std::size_t>(a)] + sa,
+                                                table.length_of(a) - sa,
+                                                bytes + starts[static_cast<std::size_t>(b)] + sb,
+                                                table.length_of(b) - sb, rules))
+                        break;
+                    std::swap(expected[k - gap], expected[k]);
+                }
+        host_skips skips{c, table, {}, std::vector<int>(n)};
+        ordalis::line_keys keys(bytes, table, rules);
+        keys.sort(table.line_order, [&](std::int32_t line) { return skips(line); });
+        EXPECT_EQ(skips.asked, reference_skips.asked) << "the lines compared";
+        EXPECT_EQ(std::vector<std::int32_t>(order.begin(), order.begin() + table.lines), expected);
+    }
+}
+
 // The locale's sort key of a whole line, which is the line's key when the line has no digit.
 std::string locale_key(const std::string& line) {
     char key[512];

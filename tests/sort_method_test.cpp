@@ -231,8 +231,9 @@ void PrintTo(const key_fault& f, std::ostream* os) {
     *os << f.name;
 }
 
-// The heap request for the lines' prefixes, the run's second.
-constexpr int prefix_request = 2;
+// The heap requests for the lines' prefixes and for the sort's places beside them, the run's second
+// and third.
+constexpr int prefix_request = 2, places_request = 3;
 
 std::set<int> from(int first) {
     std::set<int> s;
@@ -249,21 +250,24 @@ const key_fault key_faults[] = {
     {"RoomTooSmallAndASizeBeyondDoubling", &claims_a_size<megabyte>, {}, false},
     {"RoomTooSmallAndASizeBeyondAnyBlock", &claims_beyond_any_block, {}, true},
     {"KeyWithAZeroBeforeItsEnd", &zero_inside_runs_with_e, {}, true},
-    // The heap's requests come in this order: the index of the lines and their prefixes, then
-    // with the first run the first blocks of the runs, their slots, the keys and the segments;
-    // then growth. Without prefixes every comparison reads the keys.
+    // The heap's requests come in this order: the index of the lines and their prefixes, the
+    // sort's places, then with the first run the first blocks of the runs, their slots, the keys
+    // and the segments; then growth. Without prefixes, or without the places, every comparison
+    // still has the keys.
     {"HeapRefusesTheIndex", nullptr, {1}, true},
     {"HeapRefusesThePrefixes", nullptr, {prefix_request}, false},
-    {"HeapRefusesTheRuns", nullptr, {3}, true},
-    {"HeapRefusesTheSlots", nullptr, {4}, true},
-    {"HeapRefusesTheKeys", nullptr, {5}, true},
-    {"HeapRefusesTheSegments", nullptr, {6}, true},
-    {"HeapRefusesOneGrowth", nullptr, {7}, true},
-    {"HeapRefusesEveryGrowth", nullptr, from(7), true},
+    {"HeapRefusesThePlaces", nullptr, {places_request}, false},
+    {"HeapRefusesTheRuns", nullptr, {4}, true},
+    {"HeapRefusesTheSlots", nullptr, {5}, true},
+    {"HeapRefusesTheKeys", nullptr, {6}, true},
+    {"HeapRefusesTheSegments", nullptr, {7}, true},
+    {"HeapRefusesOneGrowth", nullptr, {8}, true},
+    {"HeapRefusesEveryGrowth", nullptr, from(8), true},
     {"SkipModeKeys", nullptr, {}, false, skip_build},
     {"SkipModePlatformRefusesSomeRuns", &refuses_runs_with_x, {}, true, skip_build},
-    {"SkipModeHeapRefusesTheKeys", nullptr, {5}, true, skip_build},
+    {"SkipModeHeapRefusesTheKeys", nullptr, {6}, true, skip_build},
     {"SkipModeHeapRefusesThePrefixes", nullptr, {prefix_request}, false, skip_build},
+    {"SkipModeHeapRefusesThePlaces", nullptr, {places_request}, false, skip_build},
     // A key begun with its leading byte, then moved to a block of its own.
     {"SkipModeRoomTooSmallAndASizeBeyondDoubling", &claims_a_size<megabyte>, {}, false, skip_build},
 };
@@ -286,16 +290,17 @@ INSTANTIATE_TEST_SUITE_P(Faults, KeyFault, testing::ValuesIn(key_faults), test::
 
 // Whichever one of the run's heap requests is refused, at whatever point of whichever line's key
 // it comes, that is the one refusal, the lines from there are compared the plain way (but for the
-// prefixes', without which the keys still compare), and the run is the same.
+// prefixes' and the places', without which the keys still compare), and the run is the same.
 TEST_F(SortMethod, WhicheverHeapRequestIsRefused) {
     const std::string text = mixed_story();
     const run_record keyed = run(text);
-    ASSERT_GE(keyed.heap_requests, 7);
+    ASSERT_GE(keyed.heap_requests, 8);
     for (int n = 1; n <= keyed.heap_requests; ++n) {
         const int refusals = heap->refused();
         const run_record refused = run(text, nullptr, {n});
         EXPECT_EQ(heap->refused() - refusals, 1) << "request " << n;
-        EXPECT_EQ(refused.compare_string_calls > 0, n != prefix_request) << "request " << n;
+        EXPECT_EQ(refused.compare_string_calls > 0, n != prefix_request && n != places_request)
+            << "request " << n;
         EXPECT_CALLS(refused.calls, keyed.calls) << "request " << n;
         EXPECT_EQ(refused.text, keyed.text) << "request " << n;
     }

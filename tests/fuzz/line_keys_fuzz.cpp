@@ -1,7 +1,9 @@
 // An arbitrary region, separators, skip mode, the user's code page, skipped prefixes and heap
-// refusals through Shell's sort with the line keys, then every pair of its first lines again
-// through the packed prefixes the sort made: every comparison must answer as compare_lines does,
-// and no key may be read or written outside its memory.
+// refusals through the line keys' sort, then every pair of its first lines again through the
+// packed prefixes the sort made: the sort must compare the lines that Shell's sort by
+// compare_lines compares and end in its order, every comparison must answer as compare_lines
+// does, and no key may be read or written outside its memory.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -52,24 +54,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::int32_t line = 0; skip && line < t.lines; ++line)
         skipped[static_cast<std::size_t>(line)] =
             (skip_seed + line * 7) % (t.length_of(line) + 2) % (t.length_of(line) + 1);
+    auto plain_after = [&](std::int32_t a, std::int32_t b) {
+        const std::int32_t sa = skipped[static_cast<std::size_t>(a)];
+        const std::int32_t sb = skipped[static_cast<std::size_t>(b)];
+        return ordalis::compare_lines(
+            text.data() + starts[static_cast<std::size_t>(a)] + sa, t.length_of(a) - sa,
+            text.data() + starts[static_cast<std::size_t>(b)] + sb, t.length_of(b) - sb, rules);
+    };
+    // Shell's sort by compare_lines: the lines it compares, in turn, and the order it ends in.
+    std::vector<std::int32_t> expected(order.begin(), order.begin() + t.lines);
+    std::vector<std::int32_t> expected_asked;
+    ordalis::shell_sort(expected.data(), t.lines, [&](std::int32_t a, std::int32_t b) {
+        expected_asked.push_back(a);
+        expected_asked.push_back(b);
+        return plain_after(a, b);
+    });
     {
+        // The same comparisons with the same answers: the same lines asked for, the same order.
         ordalis::line_keys keys(text.data(), t, rules);
-        auto checked = [&](std::int32_t a, std::int32_t b) {
-            const std::int32_t sa = skipped[static_cast<std::size_t>(a)];
-            const std::int32_t sb = skipped[static_cast<std::size_t>(b)];
-            const bool plain = ordalis::compare_lines(
-                text.data() + starts[static_cast<std::size_t>(a)] + sa, t.length_of(a) - sa,
-                text.data() + starts[static_cast<std::size_t>(b)] + sb, t.length_of(b) - sb, rules);
-            if (keys.belongs_after(a, sa, b, sb) != plain)
-                std::abort();
-            return plain;
-        };
-        ordalis::shell_sort(t.line_order, t.lines, checked, [&] { keys.end_pass(); });
+        std::vector<std::int32_t> asked;
+        keys.sort(t.line_order, [&](std::int32_t line) {
+            asked.push_back(line);
+            return skipped[static_cast<std::size_t>(line)];
+        });
+        if (asked != expected_asked || !std::equal(expected.begin(), expected.end(), t.line_order))
+            std::abort();
         // Then every pair of the first lines again, through the prefixes the sort made.
         const std::int32_t some = t.lines < 24 ? t.lines : 24;
         for (std::int32_t a = 0; a < some; ++a)
             for (std::int32_t b = 0; b < some; ++b)
-                checked(a, b);
+                if (keys.belongs_after(a, skipped[static_cast<std::size_t>(a)], b,
+                                       skipped[static_cast<std::size_t>(b)]) != plain_after(a, b))
+                    std::abort();
     }
     refuse_heap_request = nullptr;
     return 0;
