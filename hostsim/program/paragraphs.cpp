@@ -1,16 +1,44 @@
 #include "paragraphs.h"
 
-#include <algorithm>
+#include <cstring>
 
 namespace sim {
 
+namespace {
+
+// Whether one of the four bytes at p is below 14, as every break is. In w - 14 the first byte below
+// 14 sets its top bit (a borrow from it may set later ones too), and ~w keeps only bytes below
+// 128: the result is non-zero just when some byte is below 14.
+bool may_hold_a_break(const char* p) {
+    std::uint32_t w = 0;
+    std::memcpy(&w, p, sizeof w);
+    return ((w - 0x0E0E0E0Eu) & ~w & 0x80808080u) != 0;
+}
+
+// The length of the start of `text` that holds its first n breaks, or the whole text when it
+// holds fewer; n is then less the breaks found. Four bytes a step where they hold no break.
+std::size_t through_breaks(std::string_view text, std::int64_t& n) {
+    std::size_t i = 0;
+    while (n > 0 && i < text.size()) {
+        if (i + 4 <= text.size() && !may_hold_a_break(text.data() + i)) {
+            i += 4;
+            continue;
+        }
+        if (is_host_break(static_cast<unsigned char>(text[i])))
+            --n;
+        ++i;
+    }
+    return i;
+}
+
+} // namespace
+
 std::int64_t count_breaks(const story& s, std::int32_t from, std::int32_t to) {
-    std::int64_t n = 0;
-    s.for_each_piece(from, to, [&](std::string_view text, std::u16string_view) {
-        n += std::count_if(text.begin(), text.end(),
-                           [](char c) { return is_host_break(static_cast<unsigned char>(c)); });
-    });
-    return n;
+    constexpr std::int64_t every = INT64_MAX;
+    std::int64_t left = every;
+    s.for_each_piece(
+        from, to, [&](std::string_view text, std::u16string_view) { through_breaks(text, left); });
+    return every - left;
 }
 
 std::int64_t count_paragraphs(const story& s, std::int32_t from, std::int32_t to) {
@@ -26,13 +54,8 @@ std::int32_t after_breaks(const story& s, std::int32_t from, std::int32_t to, st
     while (n > 0 && at < to) {
         const std::int32_t until = to - at > step ? at + step : to;
         s.for_each_piece(at, until, [&](std::string_view text, std::u16string_view) {
-            for (const char c : text) {
-                if (n == 0)
-                    return;
-                ++at;
-                if (is_host_break(static_cast<unsigned char>(c)))
-                    --n;
-            }
+            if (n > 0)
+                at += static_cast<std::int32_t>(through_breaks(text, n));
         });
     }
     return n > 0 ? to : at;

@@ -2,6 +2,10 @@
 
 #include <windows.h>
 
+#include <cstring>
+#include <memory>
+#include <vector>
+
 #include "model/unicode.h"
 #include "program_name.h"
 
@@ -16,6 +20,15 @@ constexpr std::size_t block_size = 1 << 20;
 
 constexpr bool is_break_byte(unsigned char c) {
     return c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// Whether none of the four bytes at p is below 14, where the breaks are. In w - 14 the first byte
+// below 14 sets its top bit (a borrow from it may set later ones too), and ~w keeps only bytes
+// below 128: the result is zero just when no byte is below 14.
+bool no_byte_below_14(const char* p) {
+    std::uint32_t w = 0;
+    std::memcpy(&w, p, sizeof w);
+    return ((w - 0x0E0E0E0Eu) & ~w & 0x80808080u) == 0;
 }
 
 // Where a block that starts at `from` ends: after a LF, or at least where no character and no
@@ -67,6 +80,126 @@ bool to_code_page(std::wstring_view wide, unsigned code_page, std::string& out) 
                                       n, nullptr, &lossy);
     return k == n && !lossy;
 }
+
+// A single-byte code page both ways, read from the platform once, so that text converts a byte
+// at a time without a call: the one byte of each UTF-16 unit that has one (0 for none: a NUL is
+// refused anyway) and each byte's UTF-8. A multi-byte code page has no table.
+class single_byte_table {
+public:
+    explicit single_byte_table(unsigned code_page) {
+        CPINFO info{};
+        if (!GetCPInfo(code_page, &info) || info.MaxCharSize != 1)
+            return;
+        byte_of_.assign(0x10000, 0);
+        for (unsigned b = 1; b < 256; ++b) {
+            const char c = static_cast<char>(b);
+            wchar_t unit = 0;
+            if (MultiByteToWideChar(code_page, 0, &c, 1, &unit, 1) != 1)
+                return;
+            char back = 0;
+            BOOL lossy = FALSE;
+            if (WideCharToMultiByte(code_page, WC_NO_BEST_FIT_CHARS, &unit, 1, &back, 1, nullptr,
+                                    &lossy) == 1 &&
+                !lossy && back == c)
+                byte_of_[unit] = static_cast<unsigned char>(b);
+            utf8_[b].size = static_cast<unsigned char>(WideCharToMultiByte(
+                CP_UTF8, 0, &unit, 1, utf8_[b].bytes, sizeof utf8_[b].bytes, nullptr, nullptr));
+            if (utf8_[b].size == 0)
+                return;
+            ascii_as_is_ = ascii_as_is_ && (b >= 0x80 || (byte_of_[b] == b && unit == b));
+        }
+        usable_ = true;
+    }
+
+    bool usable() const { return usable_; }
+
+    // The UTF-8 text in the code page, into `out`; false where a byte is not valid UTF-8 of a
+    // character below U+10000 that has a byte of its own there (the platform then says what).
+    bool to_code_page(std::string_view utf8, std::string& out) const {
+        out.resize(utf8.size());
+        const auto* in = reinterpret_cast<const unsigned char*>(utf8.data());
+        const std::size_t n = utf8.size();
+        std::size_t o = 0;
+        for (std::size_t i = 0; i < n;) {
+            if (ascii_as_is_ && i + 4 <= n && plain_ascii(in + i)) {
+                std::memcpy(out.data() + o, in + i, 4);
+                i += 4;
+                o += 4;
+                continue;
+            }
+            std::uint32_t unit = in[i];
+            if (unit < 0x80) {
+                ++i;
+            } else if (unit >= 0xC2 && unit <= 0xDF && i + 1 < n && follows(in[i + 1])) {
+                unit = (unit & 0x1F) << 6 | (in[i + 1] & 0x3F);
+                i += 2;
+            } else if (unit >= 0xE0 && unit <= 0xEF && i + 2 < n && follows(in[i + 1]) &&
+                       follows(in[i + 2])) {
+                unit = (unit & 0x0F) << 12 | (in[i + 1] & 0x3Fu) << 6 | (in[i + 2] & 0x3F);
+                if (unit < 0x800 || (unit >= 0xD800 && unit <= 0xDFFF))
+                    return false;
+                i += 3;
+            } else {
+                return false;
+            }
+            if (byte_of_[unit] == 0)
+                return false;
+            out[o++] = static_cast<char>(byte_of_[unit]);
+        }
+        out.resize(o);
+        return true;
+    }
+
+    // The UTF-8 of the text at `out`, each CR its ending (codes[i] is the code of text[i]);
+    // returns its size. `out` must have room for four bytes a byte of the text.
+    template <typename Ending>
+    std::size_t to_utf8(std::string_view text, std::u16string_view codes, char* out,
+                        Ending ending) const {
+        const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+        const std::size_t n = text.size();
+        char* o = out;
+        for (std::size_t i = 0; i < n;) {
+            if (ascii_as_is_ && i + 4 <= n && plain_ascii(in + i)) {
+                std::memcpy(o, in + i, 4);
+                o += 4;
+                i += 4;
+                continue;
+            }
+            if (in[i] == '\r') {
+                const std::string_view bytes = ending(codes[i]);
+                std::memcpy(o, bytes.data(), bytes.size());
+                o += bytes.size();
+            } else {
+                // Four bytes at once, of which the first `size` count.
+                std::memcpy(o, utf8_[in[i]].bytes, sizeof utf8_[in[i]].bytes);
+                o += utf8_[in[i]].size;
+            }
+            ++i;
+        }
+        return static_cast<std::size_t>(o - out);
+    }
+
+private:
+    static bool follows(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+    // Four bytes from 14 to 127: no NUL, no break, nothing but ASCII. Below 128, b + 0x72 has its
+    // top bit set just when b >= 14, and no byte carries into the next.
+    static bool plain_ascii(const unsigned char* p) {
+        std::uint32_t w = 0;
+        std::memcpy(&w, p, sizeof w);
+        constexpr std::uint32_t tops = 0x80808080u;
+        return (w & tops) == 0 && ((w + 0x72727272u) & tops) == tops;
+    }
+
+    struct utf8_bytes {
+        char bytes[4] = {};
+        unsigned char size = 0;
+    };
+    std::vector<unsigned char> byte_of_;
+    utf8_bytes utf8_[256];
+    bool ascii_as_is_ = true;
+    bool usable_ = false;
+};
 
 std::string line_message(std::int64_t line, const std::string& what) {
     return "line " + std::to_string(line) + ": " + what;
@@ -133,15 +266,18 @@ bool file_to_story(std::string_view bytes, unsigned code_page, story& out, file_
     std::int64_t line = 1;
     std::string ansi, text;
     std::u16string codes;
+    const single_byte_table table(code_page);
     for (std::size_t from = 0; from < bytes.size();) {
         const std::size_t end = block_end(bytes, from);
         const std::string_view block = bytes.substr(from, end - from);
-        bool valid = false;
-        const std::wstring wide = utf16_strict(block, valid);
-        if (!valid || !to_code_page(wide, code_page, ansi) ||
-            ansi.find('\0') != std::string::npos) {
-            error = block_problem(block, line, code_page);
-            return false;
+        if (!table.usable() || !table.to_code_page(block, ansi)) {
+            bool valid = false;
+            const std::wstring wide = utf16_strict(block, valid);
+            if (!valid || !to_code_page(wide, code_page, ansi) ||
+                ansi.find('\0') != std::string::npos) {
+                error = block_problem(block, line, code_page);
+                return false;
+            }
         }
         // Text and codes are written in place: the text is never longer than the block, and
         // most of its codes are zero.
@@ -149,6 +285,12 @@ bool file_to_story(std::string_view bytes, unsigned code_page, story& out, file_
         codes.assign(ansi.size(), u'\0');
         std::size_t length = 0;
         for (std::size_t i = 0; i < ansi.size();) {
+            if (i + 4 <= ansi.size() && no_byte_below_14(ansi.data() + i)) {
+                std::memcpy(text.data() + length, ansi.data() + i, 4);
+                i += 4;
+                length += 4;
+                continue;
+            }
             const char c = ansi[i++];
             if (!is_break_byte(static_cast<unsigned char>(c))) {
                 text[length++] = c;
@@ -180,9 +322,50 @@ bool file_to_story(std::string_view bytes, unsigned code_page, story& out, file_
     return true;
 }
 
+namespace {
+
+constexpr std::size_t emit_size = 1 << 20;
+
+// story_to_file by a single-byte code page's table, into a buffer of its own that is never
+// cleared: four bytes of room a byte of the piece at hand.
+bool table_to_file(const story& text, const single_byte_table& table, const file_format& format,
+                   const std::function<bool(std::string_view)>& emit) {
+    // Room for a megabyte and a large piece; a larger piece gets a buffer of its size.
+    std::size_t capacity = emit_size + 4 * 16384;
+    std::unique_ptr<char[]> buffer(new char[capacity]);
+    std::size_t used = 0;
+    if (format.byte_order_mark) {
+        std::memcpy(buffer.get(), utf8_bom.data(), utf8_bom.size());
+        used = utf8_bom.size();
+    }
+    bool ok = true;
+    text.for_each_piece(0, text.length(), [&](std::string_view piece, std::u16string_view codes) {
+        if (!ok)
+            return;
+        if (used + 4 * piece.size() > capacity) {
+            ok = emit({buffer.get(), used});
+            used = 0;
+            if (4 * piece.size() > capacity) {
+                capacity = 4 * piece.size();
+                buffer.reset(new char[capacity]);
+            }
+        }
+        used += table.to_utf8(piece, codes, buffer.get() + used,
+                              [&](char16_t code) { return ending_bytes(code, format); });
+        if (ok && used >= emit_size) {
+            ok = emit({buffer.get(), used});
+            used = 0;
+        }
+    });
+    return ok && (used == 0 || emit({buffer.get(), used}));
+}
+
+} // namespace
+
 bool story_to_file(const story& text, unsigned code_page, const file_format& format,
                    const std::function<bool(std::string_view)>& emit) {
-    constexpr std::size_t emit_size = 1 << 20;
+    if (const single_byte_table table(code_page); table.usable())
+        return table_to_file(text, table, format, emit);
     std::string out;
     out.reserve(emit_size + 3 * 2 * 4096);
     if (format.byte_order_mark)
