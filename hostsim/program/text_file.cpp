@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include "model/unicode.h"
@@ -326,38 +325,35 @@ namespace {
 
 constexpr std::size_t emit_size = 1 << 20;
 
-// story_to_file by a single-byte code page's table, into a buffer of its own that is never
-// cleared: four bytes of room a byte of the piece at hand.
+// story_to_file by a single-byte code page's table, into a buffer of its own whose size is its
+// room, so that its bytes are filled with zeros once, when they are made: four bytes of room a
+// byte of the piece at hand.
 bool table_to_file(const story& text, const single_byte_table& table, const file_format& format,
                    const std::function<bool(std::string_view)>& emit) {
-    // Room for a megabyte and a large piece; a larger piece gets a buffer of its size.
-    std::size_t capacity = emit_size + 4 * 16384;
-    std::unique_ptr<char[]> buffer(new char[capacity]);
+    std::string buffer;
     std::size_t used = 0;
+    auto room_for = [&](std::size_t bytes) {
+        if (buffer.size() < used + bytes)
+            buffer.resize(used + bytes);
+    };
     if (format.byte_order_mark) {
-        std::memcpy(buffer.get(), utf8_bom.data(), utf8_bom.size());
+        room_for(utf8_bom.size());
+        std::memcpy(buffer.data(), utf8_bom.data(), utf8_bom.size());
         used = utf8_bom.size();
     }
     bool ok = true;
     text.for_each_piece(0, text.length(), [&](std::string_view piece, std::u16string_view codes) {
         if (!ok)
             return;
-        if (used + 4 * piece.size() > capacity) {
-            ok = emit({buffer.get(), used});
-            used = 0;
-            if (4 * piece.size() > capacity) {
-                capacity = 4 * piece.size();
-                buffer.reset(new char[capacity]);
-            }
-        }
-        used += table.to_utf8(piece, codes, buffer.get() + used,
+        room_for(4 * piece.size());
+        used += table.to_utf8(piece, codes, buffer.data() + used,
                               [&](char16_t code) { return ending_bytes(code, format); });
-        if (ok && used >= emit_size) {
-            ok = emit({buffer.get(), used});
+        if (used >= emit_size) {
+            ok = emit({buffer.data(), used});
             used = 0;
         }
     });
-    return ok && (used == 0 || emit({buffer.get(), used}));
+    return ok && (used == 0 || emit({buffer.data(), used}));
 }
 
 } // namespace
