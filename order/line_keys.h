@@ -17,9 +17,11 @@
 // the prefixes would have told it. Where they tell less than a quarter of a pass's comparisons so
 // far (looked at every 1024 and at the pass's end), the rest of the sort reads the keys alone.
 //
-// sort() moves a copy of each line's prefix with the line's place, 16 bytes a line, so that a
-// comparison finds both prefixes where the places are instead of at two lines anywhere in memory.
-// A copy changes only when a comparison builds a segment of its line.
+// From its second pass on, sort() moves a copy of each line's prefix with the line's place, 16
+// bytes a line, so that a comparison finds both prefixes where the places are instead of at two
+// lines anywhere in memory. A copy changes only when a comparison builds a segment of its line.
+// The first pass meets every line and makes its prefix; where the prefixes stop telling in it,
+// the places are never asked for.
 #pragma once
 
 #include <cstdint>
@@ -47,8 +49,7 @@ public:
     // Sorts order[0..lines), the table's lines, as shell_sort with belongs_after and end_pass
     // would: the same comparisons, in the same order, with the same answers and exchanges.
     // skipped(line) is the line's skipped prefix, asked for before each comparison, first for the
-    // line before, then for the line after. While the prefixes are looked at, the sort moves each
-    // line with its prefix beside it, so that a comparison reads them where the places are.
+    // line before, then for the line after.
     template <typename Skipped>
     void sort(std::int32_t* order, Skipped skipped);
 
@@ -172,11 +173,27 @@ template <typename Skipped>
 void line_keys::sort(std::int32_t* order, Skipped skipped) {
     const std::int32_t n = table_.lines;
     std::int32_t gap = n / 2;
+    auto by_lines = [&](std::int32_t a, std::int32_t b) {
+        const std::int32_t skip_a = skipped(a);
+        const std::int32_t skip_b = skipped(b);
+        return prefixes_on_ ? belongs_after(a, skip_a, b, skip_b)
+                            : keys_after(a, skip_a, b, skip_b);
+    };
+    // The first pass by the lines' own prefixes: lines all alike turn the prefixes off in it, and
+    // the sort never asks for the places.
+    if (gap > 0) {
+        shell_pass(order, n, gap, by_lines);
+        end_pass();
+        gap /= 2;
+    }
     heap_block places;
-    if (prefixes_on_ && places.reserve(n * static_cast<std::int64_t>(sizeof(placed_line)))) {
+    if (prefixes_on_ && gap > 0 &&
+        places.reserve(n * static_cast<std::int64_t>(sizeof(placed_line)))) {
         auto* placed = reinterpret_cast<placed_line*>(places.data());
-        for (std::int32_t k = 0; k < n; ++k)
+        for (std::int32_t k = 0; k < n; ++k) {
             placed[k] = {{0, 0, 0}, static_cast<std::uint16_t>(order[k]), 0};
+            take_prefix(placed[k]);
+        }
         for (; gap > 0 && prefixes_on_; gap /= 2) {
             shell_pass(placed, n, gap, [&](placed_line& x, placed_line& y) {
                 const std::int32_t skip_a = skipped(x.line);
@@ -190,12 +207,7 @@ void line_keys::sort(std::int32_t* order, Skipped skipped) {
     }
     // Without the places; without the prefixes too, belongs_after is keys_after.
     for (; gap > 0; gap /= 2) {
-        shell_pass(order, n, gap, [&](std::int32_t a, std::int32_t b) {
-            const std::int32_t skip_a = skipped(a);
-            const std::int32_t skip_b = skipped(b);
-            return prefixes_on_ ? belongs_after(a, skip_a, b, skip_b)
-                                : keys_after(a, skip_a, b, skip_b);
-        });
+        shell_pass(order, n, gap, by_lines);
         end_pass();
     }
 }

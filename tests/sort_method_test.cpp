@@ -120,6 +120,7 @@ struct run_record {
     std::string text;
     std::size_t compare_string_calls = 0;
     int heap_requests = 0;
+    std::vector<std::size_t> request_sizes; // of the run's heap requests, in order
 };
 
 class SortMethod : public test::SortThroughMenu {
@@ -152,6 +153,7 @@ protected:
         for (int n : refusals)
             heap->refuse.insert(heap->requests() + n);
         const int requests = heap->requests();
+        const std::size_t sizes = heap->request_sizes().size();
         compare_string_calls = map_calls = 0;
         claimed_for = nullptr;
         sim::text_box& box = session.open(text);
@@ -161,8 +163,12 @@ protected:
         session.select_all();
         choose();
         EXPECT_EQ(heap->live_blocks(), 0u) << "the module's heap memory given back";
-        return {test::calls_as_text(host.log, test::records::all), box.text.text(),
-                compare_string_calls, heap->requests() - requests};
+        return {test::calls_as_text(host.log, test::records::all),
+                box.text.text(),
+                compare_string_calls,
+                heap->requests() - requests,
+                {heap->request_sizes().begin() + static_cast<std::ptrdiff_t>(sizes),
+                 heap->request_sizes().end()}};
     }
 
     HMODULE module = nullptr;
@@ -231,9 +237,21 @@ void PrintTo(const key_fault& f, std::ostream* os) {
     *os << f.name;
 }
 
-// The heap requests for the lines' prefixes and for the sort's places beside them, the run's second
-// and third.
-constexpr int prefix_request = 2, places_request = 3;
+// The heap request for the lines' prefixes, the run's second.
+constexpr int prefix_request = 2;
+// The sort's places, 16 bytes a line, are asked for after the sort's first pass, among the keys'
+// growth: a refusal of the run's places stands for the number of that request.
+constexpr int places_request = -1;
+
+// The number of the run's request for the places of `text`'s lines.
+int places_request_of(const run_record& r, const std::string& text) {
+    const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r'));
+    for (std::size_t n = prefix_request; n < r.request_sizes.size(); ++n)
+        if (r.request_sizes[n] == 16 * lines)
+            return static_cast<int>(n) + 1;
+    ADD_FAILURE() << "no request for the places of " << lines << " lines";
+    return 0;
+}
 
 std::set<int> from(int first) {
     std::set<int> s;
@@ -250,22 +268,22 @@ const key_fault key_faults[] = {
     {"RoomTooSmallAndASizeBeyondDoubling", &claims_a_size<megabyte>, {}, false},
     {"RoomTooSmallAndASizeBeyondAnyBlock", &claims_beyond_any_block, {}, true},
     {"KeyWithAZeroBeforeItsEnd", &zero_inside_runs_with_e, {}, true},
-    // The heap's requests come in this order: the index of the lines and their prefixes, the
-    // sort's places, then with the first run the first blocks of the runs, their slots, the keys
-    // and the segments; then growth. Without prefixes, or without the places, every comparison
-    // still has the keys.
+    // The heap's requests come in this order: the index of the lines and their prefixes, then
+    // with the first run the first blocks of the runs, their slots, the keys and the segments;
+    // then growth, and after the first pass the sort's places. Without prefixes, or without the
+    // places, every comparison still has the keys.
     {"HeapRefusesTheIndex", nullptr, {1}, true},
     {"HeapRefusesThePrefixes", nullptr, {prefix_request}, false},
     {"HeapRefusesThePlaces", nullptr, {places_request}, false},
-    {"HeapRefusesTheRuns", nullptr, {4}, true},
-    {"HeapRefusesTheSlots", nullptr, {5}, true},
-    {"HeapRefusesTheKeys", nullptr, {6}, true},
-    {"HeapRefusesTheSegments", nullptr, {7}, true},
-    {"HeapRefusesOneGrowth", nullptr, {8}, true},
-    {"HeapRefusesEveryGrowth", nullptr, from(8), true},
+    {"HeapRefusesTheRuns", nullptr, {3}, true},
+    {"HeapRefusesTheSlots", nullptr, {4}, true},
+    {"HeapRefusesTheKeys", nullptr, {5}, true},
+    {"HeapRefusesTheSegments", nullptr, {6}, true},
+    {"HeapRefusesOneGrowth", nullptr, {7}, true},
+    {"HeapRefusesEveryGrowth", nullptr, from(7), true},
     {"SkipModeKeys", nullptr, {}, false, skip_build},
     {"SkipModePlatformRefusesSomeRuns", &refuses_runs_with_x, {}, true, skip_build},
-    {"SkipModeHeapRefusesTheKeys", nullptr, {6}, true, skip_build},
+    {"SkipModeHeapRefusesTheKeys", nullptr, {5}, true, skip_build},
     {"SkipModeHeapRefusesThePrefixes", nullptr, {prefix_request}, false, skip_build},
     {"SkipModeHeapRefusesThePlaces", nullptr, {places_request}, false, skip_build},
     // A key begun with its leading byte, then moved to a block of its own.
@@ -280,7 +298,10 @@ protected:
 TEST_P(KeyFault, TheRunIsTheSame) {
     const key_fault& f = GetParam();
     const run_record keyed = run(mixed_story());
-    const run_record faulted = run(mixed_story(), f.map, f.refusals);
+    std::set<int> refusals = f.refusals;
+    if (refusals.erase(places_request))
+        refusals.insert(places_request_of(keyed, mixed_story()));
+    const run_record faulted = run(mixed_story(), f.map, refusals);
     EXPECT_CALLS(faulted.calls, keyed.calls);
     EXPECT_EQ(faulted.text, keyed.text);
     EXPECT_EQ(faulted.compare_string_calls > 0, f.some_lines_plain);
@@ -295,11 +316,12 @@ TEST_F(SortMethod, WhicheverHeapRequestIsRefused) {
     const std::string text = mixed_story();
     const run_record keyed = run(text);
     ASSERT_GE(keyed.heap_requests, 8);
+    const int places = places_request_of(keyed, text);
     for (int n = 1; n <= keyed.heap_requests; ++n) {
         const int refusals = heap->refused();
         const run_record refused = run(text, nullptr, {n});
         EXPECT_EQ(heap->refused() - refusals, 1) << "request " << n;
-        EXPECT_EQ(refused.compare_string_calls > 0, n != prefix_request && n != places_request)
+        EXPECT_EQ(refused.compare_string_calls > 0, n != prefix_request && n != places)
             << "request " << n;
         EXPECT_CALLS(refused.calls, keyed.calls) << "request " << n;
         EXPECT_EQ(refused.text, keyed.text) << "request " << n;

@@ -25,6 +25,8 @@ void line_keys::end_pass() {}
 
 void line_keys::check_prefixes() {}
 
+void line_keys::take_prefix(placed_line&) const {}
+
 // Without prefixes the sort never places lines with them; these only complete the class.
 bool line_keys::lines_after(placed_line& x, std::int32_t skip_a, placed_line& y,
                             std::int32_t skip_b) {

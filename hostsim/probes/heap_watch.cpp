@@ -43,6 +43,7 @@ heap_watch::~heap_watch() {
 }
 
 void* heap_watch::allocate(void* heap, unsigned long flags, std::size_t bytes) {
+    sizes_.push_back(bytes);
     if (refuse.count(++requests_)) {
         ++refused_;
         return nullptr;
@@ -64,6 +65,7 @@ void* heap_watch::reallocate(void* heap, unsigned long flags, void* block, std::
         faults_.push_back("HeapReAlloc of a block the module was never given");
         return nullptr;
     }
+    sizes_.push_back(bytes);
     if (refuse.count(++requests_)) {
         ++refused_;
         return nullptr;

@@ -25,6 +25,8 @@ public:
     std::set<int> refuse;
 
     int requests() const { return requests_; }
+    // The bytes each request asked for, in order, refused ones included.
+    const std::vector<std::size_t>& request_sizes() const { return sizes_; }
     int refused() const { return refused_; }
     std::size_t live_blocks() const { return live_.size(); }
     std::int64_t live_bytes() const { return live_bytes_; }
@@ -45,6 +47,7 @@ private:
     import_hook<decltype(HeapReAlloc)> realloc_;
     import_hook<decltype(HeapFree)> free_;
     std::map<void*, std::size_t> live_;
+    std::vector<std::size_t> sizes_;
     int requests_ = 0, refused_ = 0;
     std::int64_t live_bytes_ = 0, peak_bytes_ = 0;
     std::vector<std::string> faults_;
