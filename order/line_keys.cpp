@@ -249,7 +249,21 @@ std::int32_t line_keys::next_segment(line_entry& e, const unsigned char* line,
 void line_keys::prefix_takes(const line_entry& e, std::int32_t node, std::int32_t run) {
     packed_prefix& p = prefixes()[line_of(e)];
     if (e.first != node) {
-        add_to_prefix(p, run);
+        if (p.closed)
+            return;
+        recent_extension& recent =
+            recent_extensions_[(run ^ p.bits[0] ^ p.bits[1] ^ p.bits[2] ^ p.exact) %
+                               recent_extension_count];
+        const std::uint16_t skip_after = p.skip_after;
+        p.skip_after = 0;
+        if (recent.run != run || !same_prefix(recent.before, p)) {
+            recent.run = run;
+            recent.before = p;
+            add_to_prefix(p, run);
+            recent.after = p;
+        }
+        p = recent.after;
+        p.skip_after = skip_after;
         return;
     }
     recent_first_run& recent = recent_first_runs_[run % recent_first_run_count];

@@ -106,6 +106,10 @@ private:
         return lines_after(x, skip_a, y, skip_b);
     }
     bool lines_after(placed_line& x, std::int32_t skip_a, placed_line& y, std::int32_t skip_b);
+    // The sort's passes from `gap` on by places, while the prefixes tell; the gap left.
+    template <typename Skipped>
+    std::int32_t placed_passes(std::int32_t* order, std::int32_t gap, placed_line* placed,
+                               Skipped skipped);
     void take_prefix(placed_line& p) const;
     // belongs_after by the keys alone.
     bool keys_after(std::int32_t a, std::int32_t skip_a, std::int32_t b, std::int32_t skip_b);
@@ -165,6 +169,14 @@ private:
     };
     static constexpr std::int32_t recent_first_run_count = 64;
     recent_first_run recent_first_runs_[recent_first_run_count];
+    // The prefixes that later segments made last, by their run and the prefix they were added
+    // to: lines alike build the same prefixes segment by segment, and pack each once.
+    struct recent_extension {
+        std::int32_t run = none;
+        packed_prefix before, after;
+    };
+    static constexpr std::int32_t recent_extension_count = 64;
+    recent_extension recent_extensions_[recent_extension_count];
     bool prefixes_on_ = false;
     std::int32_t pass_comparisons_ = 0, pass_told_ = 0;
 };
@@ -172,44 +184,51 @@ private:
 template <typename Skipped>
 void line_keys::sort(std::int32_t* order, Skipped skipped) {
     const std::int32_t n = table_.lines;
-    std::int32_t gap = n / 2;
-    auto by_lines = [&](std::int32_t a, std::int32_t b) {
-        const std::int32_t skip_a = skipped(a);
-        const std::int32_t skip_b = skipped(b);
-        return prefixes_on_ ? belongs_after(a, skip_a, b, skip_b)
-                            : keys_after(a, skip_a, b, skip_b);
-    };
-    // The first pass by the lines' own prefixes: lines all alike turn the prefixes off in it, and
-    // the sort never asks for the places.
-    if (gap > 0) {
-        shell_pass(order, n, gap, by_lines);
+    heap_block places;
+    bool placing_tried = false;
+    for (std::int32_t gap = n / 2; gap > 0;) {
+        // From the second pass on, while the prefixes tell, the passes go by places. The first
+        // meets every line and makes its prefix: lines all alike turn the prefixes off in it,
+        // and the places are never asked for.
+        if (gap < n / 2 && prefixes_on_ && !placing_tried) {
+            placing_tried = true;
+            if (places.reserve(n * static_cast<std::int64_t>(sizeof(placed_line)))) {
+                gap = placed_passes(order, gap, reinterpret_cast<placed_line*>(places.data()),
+                                    skipped);
+                continue;
+            }
+        }
+        // Without the prefixes, belongs_after is keys_after.
+        shell_pass(order, n, gap, [&](std::int32_t a, std::int32_t b) {
+            const std::int32_t skip_a = skipped(a);
+            const std::int32_t skip_b = skipped(b);
+            return prefixes_on_ ? belongs_after(a, skip_a, b, skip_b)
+                                : keys_after(a, skip_a, b, skip_b);
+        });
         end_pass();
         gap /= 2;
     }
-    heap_block places;
-    if (prefixes_on_ && gap > 0 &&
-        places.reserve(n * static_cast<std::int64_t>(sizeof(placed_line)))) {
-        auto* placed = reinterpret_cast<placed_line*>(places.data());
-        for (std::int32_t k = 0; k < n; ++k) {
-            placed[k] = {{0, 0, 0}, static_cast<std::uint16_t>(order[k]), 0};
-            take_prefix(placed[k]);
-        }
-        for (; gap > 0 && prefixes_on_; gap /= 2) {
-            shell_pass(placed, n, gap, [&](placed_line& x, placed_line& y) {
-                const std::int32_t skip_a = skipped(x.line);
-                const std::int32_t skip_b = skipped(y.line);
-                return placed_after(x, skip_a, y, skip_b);
-            });
-            end_pass();
-        }
-        for (std::int32_t k = 0; k < n; ++k)
-            order[k] = placed[k].line;
+}
+
+template <typename Skipped>
+std::int32_t line_keys::placed_passes(std::int32_t* order, std::int32_t gap, placed_line* placed,
+                                      Skipped skipped) {
+    const std::int32_t n = table_.lines;
+    for (std::int32_t k = 0; k < n; ++k) {
+        placed[k] = {{0, 0, 0}, static_cast<std::uint16_t>(order[k]), 0};
+        take_prefix(placed[k]);
     }
-    // Without the places; without the prefixes too, belongs_after is keys_after.
-    for (; gap > 0; gap /= 2) {
-        shell_pass(order, n, gap, by_lines);
+    for (; gap > 0 && prefixes_on_; gap /= 2) {
+        shell_pass(placed, n, gap, [&](placed_line& x, placed_line& y) {
+            const std::int32_t skip_a = skipped(x.line);
+            const std::int32_t skip_b = skipped(y.line);
+            return placed_after(x, skip_a, y, skip_b);
+        });
         end_pass();
     }
+    for (std::int32_t k = 0; k < n; ++k)
+        order[k] = placed[k].line;
+    return gap;
 }
 
 } // namespace ordalis
