@@ -249,8 +249,6 @@ std::int32_t line_keys::next_segment(line_entry& e, const unsigned char* line,
 void line_keys::prefix_takes(const line_entry& e, std::int32_t node, std::int32_t run) {
     packed_prefix& p = prefixes()[line_of(e)];
     if (e.first != node) {
-        if (p.closed)
-            return;
         recent_extension& recent =
             recent_extensions_[(run ^ p.bits[0] ^ p.bits[1] ^ p.bits[2] ^ p.exact) %
                                recent_extension_count];
