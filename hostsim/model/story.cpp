@@ -16,119 +16,82 @@ constexpr std::size_t grown_piece_size = 2 * piece_size;
 
 } // namespace
 
-// A piece's text and its codes as runs: each run gives the code of the characters from its
-// start to the next run's. A file's story has codes only on its breaks, and a host's styled text
-// long stretches of one code, so a cut or a paste moves about a byte a character where it would
-// move three with a code beside every character.
-struct code_run {
-    std::uint32_t start;
+// A piece's text and the codes of its characters whose code is not 0, by offset, in order. In a
+// file's story only the breaks carry a code, so a cut or a paste moves about one byte a character
+// where it would move three with a code beside every character.
+struct code_mark {
+    std::uint32_t offset;
     char16_t code;
 };
 
 struct stored_piece {
     std::string text;
-    std::vector<code_run> runs; // the first starts at 0 when there is text
+    std::vector<code_mark> marks;
 
     stored_piece() = default;
-    stored_piece(std::string_view t, std::u16string_view codes) : text(t) {
-        runs = runs_of(codes, 0);
-    }
+    stored_piece(std::string_view t, std::u16string_view codes) : text(t) { mark(codes, 0); }
 
-    static std::vector<code_run> runs_of(std::u16string_view codes, std::size_t at) {
-        std::vector<code_run> out;
+    // The first mark at `offset` or after it.
+    std::vector<code_mark>::iterator mark_at(std::size_t offset) {
+        return std::lower_bound(marks.begin(), marks.end(), offset,
+                                [](const code_mark& m, std::size_t o) { return m.offset < o; });
+    }
+    std::vector<code_mark>::const_iterator mark_at(std::size_t offset) const {
+        return std::lower_bound(marks.begin(), marks.end(), offset,
+                                [](const code_mark& m, std::size_t o) { return m.offset < o; });
+    }
+    // Marks for the codes of characters that start at `at`, before the marks from `at` on.
+    void mark(std::u16string_view codes, std::size_t at) {
+        const auto count = static_cast<std::size_t>(
+            codes.size() - static_cast<std::size_t>(std::count(codes.begin(), codes.end(), 0)));
+        if (count == 0)
+            return;
+        auto m = marks.insert(mark_at(at), count, code_mark{});
         for (std::size_t i = 0; i < codes.size(); ++i)
-            if (i == 0 || codes[i] != codes[i - 1])
-                out.push_back({static_cast<std::uint32_t>(at + i), codes[i]});
-        return out;
+            if (codes[i] != 0)
+                *m++ = {static_cast<std::uint32_t>(at + i), codes[i]};
     }
-    // The index of the run that holds `offset` (a character of the piece).
-    std::size_t run_of(std::size_t offset) const {
-        const auto after =
-            std::upper_bound(runs.begin(), runs.end(), offset,
-                             [](std::size_t o, const code_run& r) { return o < r.start; });
-        return static_cast<std::size_t>(after - runs.begin()) - 1;
+    void shift_marks(std::vector<code_mark>::iterator from, std::int64_t by) {
+        for (; from != marks.end(); ++from)
+            from->offset = static_cast<std::uint32_t>(from->offset + by);
     }
-    // The index of a run that starts at `offset`, made by splitting the run that holds it;
-    // runs.size() at the piece's end.
-    std::size_t split_at(std::size_t offset) {
-        if (offset >= text.size())
-            return runs.size();
-        const std::size_t i = run_of(offset);
-        if (runs[i].start == offset)
-            return i;
-        runs.insert(runs.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                    {static_cast<std::uint32_t>(offset), runs[i].code});
-        return i + 1;
+    char16_t code_at(std::size_t offset) const {
+        const auto m = mark_at(offset);
+        return m != marks.end() && m->offset == offset ? m->code : 0;
     }
-    // Joins the run at i to the one before it when they have one code.
-    void join_at(std::size_t i) {
-        if (i > 0 && i < runs.size() && runs[i].code == runs[i - 1].code)
-            runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(i));
-    }
-    void shift_runs(std::size_t from, std::int64_t by) {
-        for (std::size_t i = from; i < runs.size(); ++i)
-            runs[i].start = static_cast<std::uint32_t>(runs[i].start + by);
-    }
-    char16_t code_at(std::size_t offset) const { return runs[run_of(offset)].code; }
     // The codes of count characters from `offset`, appended to `out`.
     void append_codes(std::size_t offset, std::size_t count, code_string& out) const {
-        const std::size_t end = offset + count;
-        for (std::size_t i = run_of(offset), at = offset; at < end; ++i) {
-            const std::size_t next = i + 1 < runs.size() ? runs[i + 1].start : text.size();
-            const std::size_t until = next < end ? next : end;
-            out.append(until - at, runs[i].code);
-            at = until;
-        }
-    }
-    // The runs of count characters from `offset` taken out; the index where they were.
-    std::size_t take_out_runs(std::size_t offset, std::size_t count) {
-        const std::size_t first = split_at(offset);
-        const std::size_t last = split_at(offset + count); // after first: first stays
-        runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(first),
-                   runs.begin() + static_cast<std::ptrdiff_t>(last));
-        return first;
+        const std::size_t base = out.size();
+        out.append(count, u'\0');
+        for (auto m = mark_at(offset); m != marks.end() && m->offset < offset + count; ++m)
+            out[base + m->offset - offset] = m->code;
     }
     void erase(std::size_t at, std::size_t count) {
-        const std::size_t first = take_out_runs(at, count);
         text.erase(at, count);
-        shift_runs(first, -static_cast<std::int64_t>(count));
-        join_at(first);
+        const auto first = marks.erase(mark_at(at), mark_at(at + count));
+        shift_marks(first, -static_cast<std::int64_t>(count));
     }
     void insert(std::size_t at, const styled_text& piece) {
-        if (piece.text.empty())
-            return;
-        const std::size_t i = split_at(at);
-        shift_runs(i, static_cast<std::int64_t>(piece.text.size()));
-        const std::vector<code_run> added = runs_of(piece.codes, at);
-        runs.insert(runs.begin() + static_cast<std::ptrdiff_t>(i), added.begin(), added.end());
         text.insert(at, piece.text);
-        join_at(i + added.size());
-        join_at(i);
+        shift_marks(mark_at(at), static_cast<std::int64_t>(piece.text.size()));
+        mark(piece.codes, at);
     }
     void append(const stored_piece& other) {
-        const std::size_t base = text.size(), first = runs.size();
+        const std::size_t base = text.size();
         text += other.text;
-        for (const code_run& r : other.runs)
-            runs.push_back({static_cast<std::uint32_t>(base + r.start), r.code});
-        join_at(first);
+        for (const code_mark& m : other.marks)
+            marks.push_back({static_cast<std::uint32_t>(base + m.offset), m.code});
     }
     // Everything from `offset` on, taken out into a piece of its own.
     stored_piece split_off(std::size_t offset) {
         stored_piece tail;
-        const std::size_t first = split_at(offset);
         tail.text = text.substr(offset);
-        for (std::size_t i = first; i < runs.size(); ++i)
-            tail.runs.push_back({static_cast<std::uint32_t>(runs[i].start - offset), runs[i].code});
-        runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(first), runs.end());
+        const auto first = mark_at(offset);
+        for (auto m = first; m != marks.end(); ++m)
+            tail.marks.push_back({static_cast<std::uint32_t>(m->offset - offset), m->code});
+        marks.erase(first, marks.end());
         text.resize(offset);
         return tail;
-    }
-    void set_codes(std::size_t offset, std::size_t count, char16_t code) {
-        const std::size_t first = take_out_runs(offset, count);
-        runs.insert(runs.begin() + static_cast<std::ptrdiff_t>(first),
-                    {static_cast<std::uint32_t>(offset), code});
-        join_at(first + 1);
-        join_at(first);
     }
 };
 
@@ -416,7 +379,8 @@ void story::cut(std::int32_t from, std::int32_t to, styled_text& out) {
 
 void story::set_codes(std::int32_t from, std::int32_t to, char16_t code) {
     auto set = [&](node& n, std::size_t offset, std::size_t count) {
-        n.piece.set_codes(offset, count, code);
+        n.piece.marks.erase(n.piece.mark_at(offset), n.piece.mark_at(offset + count));
+        n.piece.mark(code_string(count, code), offset);
     };
     visit_range(root_.get(), 0, from, to, set);
 }

@@ -2,9 +2,9 @@
 // character. The text lies in pieces of a few kilobytes held in a balanced tree ordered by
 // position (a treap whose nodes know how many characters their subtree holds), so that reading a
 // character, cutting or pasting a paragraph costs microseconds whether the story holds a page or a
-// hundred megabytes, and building a story of n characters costs O(n). A piece keeps its codes as
-// runs of one code beside its text, so that text of few codes (a file's, where only the breaks
-// carry one, or a host's styled text) moves about a byte a character in a cut or a paste.
+// hundred megabytes, and building a story of n characters costs O(n). A piece keeps the codes
+// that are not 0 as marks beside its text, so that text whose codes are mostly 0 (a file's, where
+// only the breaks carry one) moves about a byte a character in a cut or a paste.
 #pragma once
 
 #include <cstdint>
