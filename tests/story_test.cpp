@@ -40,11 +40,11 @@ void expect_same(const sim::story& s, const model& m, std::mt19937& random) {
     EXPECT_EQ(copied, m.text.substr(static_cast<std::size_t>(from), copied.size()));
     std::string visited;
     std::u16string visited_codes;
-    s.for_each_piece(from, to, [&](std::string_view t, const sim::piece_codes& c) {
+    s.for_each_piece(from, to, [&](std::string_view t, std::u16string_view c) {
         ASSERT_FALSE(t.empty());
+        ASSERT_EQ(t.size(), c.size());
         visited += t;
-        for (std::size_t i = 0; i < t.size(); ++i)
-            visited_codes += c[i];
+        visited_codes += c;
     });
     EXPECT_EQ(visited, copied);
     EXPECT_EQ(visited_codes, m.codes.substr(static_cast<std::size_t>(from), copied.size()));

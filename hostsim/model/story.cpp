@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <utility>
-#include <vector>
 
 namespace sim {
 
@@ -16,95 +15,12 @@ constexpr std::size_t grown_piece_size = 2 * piece_size;
 
 } // namespace
 
-// A piece's text and the codes of its characters whose code is not 0, by offset, in order. In a
-// file's story only the breaks carry a code, so a cut or a paste moves about one byte a character
-// where it would move three with a code beside every character.
-struct code_mark {
-    std::uint32_t offset;
-    char16_t code;
-};
-
-struct stored_piece {
-    std::string text;
-    std::vector<code_mark> marks;
-
-    stored_piece() = default;
-    stored_piece(std::string_view t, std::u16string_view codes) : text(t) { mark(codes, 0); }
-
-    // The first mark at `offset` or after it.
-    std::vector<code_mark>::iterator mark_at(std::size_t offset) {
-        return std::lower_bound(marks.begin(), marks.end(), offset,
-                                [](const code_mark& m, std::size_t o) { return m.offset < o; });
-    }
-    std::vector<code_mark>::const_iterator mark_at(std::size_t offset) const {
-        return std::lower_bound(marks.begin(), marks.end(), offset,
-                                [](const code_mark& m, std::size_t o) { return m.offset < o; });
-    }
-    // Marks for the codes of characters that start at `at`, before the marks from `at` on.
-    void mark(std::u16string_view codes, std::size_t at) {
-        const auto count = static_cast<std::size_t>(
-            codes.size() - static_cast<std::size_t>(std::count(codes.begin(), codes.end(), 0)));
-        if (count == 0)
-            return;
-        auto m = marks.insert(mark_at(at), count, code_mark{});
-        for (std::size_t i = 0; i < codes.size(); ++i)
-            if (codes[i] != 0)
-                *m++ = {static_cast<std::uint32_t>(at + i), codes[i]};
-    }
-    void shift_marks(std::vector<code_mark>::iterator from, std::int64_t by) {
-        for (; from != marks.end(); ++from)
-            from->offset = static_cast<std::uint32_t>(from->offset + by);
-    }
-    char16_t code_at(std::size_t offset) const {
-        const auto m = mark_at(offset);
-        return m != marks.end() && m->offset == offset ? m->code : 0;
-    }
-    // The codes of count characters from `offset`, appended to `out`.
-    void append_codes(std::size_t offset, std::size_t count, code_string& out) const {
-        const std::size_t base = out.size();
-        out.append(count, u'\0');
-        for (auto m = mark_at(offset); m != marks.end() && m->offset < offset + count; ++m)
-            out[base + m->offset - offset] = m->code;
-    }
-    void erase(std::size_t at, std::size_t count) {
-        text.erase(at, count);
-        const auto first = marks.erase(mark_at(at), mark_at(at + count));
-        shift_marks(first, -static_cast<std::int64_t>(count));
-    }
-    void insert(std::size_t at, const styled_text& piece) {
-        text.insert(at, piece.text);
-        shift_marks(mark_at(at), static_cast<std::int64_t>(piece.text.size()));
-        mark(piece.codes, at);
-    }
-    void append(const stored_piece& other) {
-        const std::size_t base = text.size();
-        text += other.text;
-        for (const code_mark& m : other.marks)
-            marks.push_back({static_cast<std::uint32_t>(base + m.offset), m.code});
-    }
-    // Everything from `offset` on, taken out into a piece of its own.
-    stored_piece split_off(std::size_t offset) {
-        stored_piece tail;
-        tail.text = text.substr(offset);
-        const auto first = mark_at(offset);
-        for (auto m = first; m != marks.end(); ++m)
-            tail.marks.push_back({static_cast<std::uint32_t>(m->offset - offset), m->code});
-        marks.erase(first, marks.end());
-        text.resize(offset);
-        return tail;
-    }
-};
-
 struct story::node {
-    stored_piece piece;
+    styled_text piece;
     std::int32_t total = 0; // characters in this subtree
     std::uint32_t priority = 0;
     std::unique_ptr<node> left, right;
 };
-
-char16_t piece_codes::operator[](std::size_t i) const {
-    return static_cast<const stored_piece*>(piece_)->code_at(offset_ + i);
-}
 
 namespace {
 
@@ -157,7 +73,9 @@ std::pair<link, link> split(link t, std::int32_t p) {
     }
     const auto offset = static_cast<std::size_t>(p - left_size);
     auto tail = std::make_unique<story::node>();
-    tail->piece = t->piece.split_off(offset);
+    tail->piece = {t->piece.text.substr(offset), t->piece.codes.substr(offset)};
+    t->piece.text.resize(offset);
+    t->piece.codes.resize(offset);
     tail->priority = t->priority; // above everything in the right subtree it takes over
     tail->right = std::move(t->right);
     update(*tail);
@@ -172,22 +90,24 @@ const story::node& last_node(const story::node& t) {
     return t.right ? last_node(*t.right) : t;
 }
 
-stored_piece pop_first(link& t) {
+styled_text pop_first(link& t) {
     if (t->left) {
-        stored_piece piece = pop_first(t->left);
+        styled_text piece = pop_first(t->left);
         update(*t);
         return piece;
     }
-    stored_piece piece = std::move(t->piece);
+    styled_text piece = std::move(t->piece);
     t = std::move(t->right);
     return piece;
 }
 
-void append_to_last(story::node& t, const stored_piece& piece) {
-    if (t.right)
+void append_to_last(story::node& t, const styled_text& piece) {
+    if (t.right) {
         append_to_last(*t.right, piece);
-    else
-        t.piece.append(piece);
+    } else {
+        t.piece.text += piece.text;
+        t.piece.codes += piece.codes;
+    }
     update(t);
 }
 
@@ -196,7 +116,7 @@ void append_to_last(story::node& t, const stored_piece& piece) {
 link join(link a, link b) {
     if (a && b &&
         last_node(*a).piece.text.size() + first_node(*b).piece.text.size() <= piece_size) {
-        const stored_piece first = pop_first(b);
+        const styled_text first = pop_first(b);
         append_to_last(*a, first);
     }
     return merge(std::move(a), std::move(b));
@@ -280,7 +200,7 @@ unsigned char story::char_at(std::int32_t p) const {
 char16_t story::code_at(std::int32_t p) const {
     char16_t code = 0;
     auto take = [&](const node& n, std::size_t offset, std::size_t) {
-        code = n.piece.code_at(offset);
+        code = n.piece.codes[offset];
     };
     visit_range(root_.get(), 0, p, p + 1, take);
     return code;
@@ -301,7 +221,7 @@ void story::range(std::int32_t from, std::int32_t to, styled_text& out) const {
     out.codes.reserve(static_cast<std::size_t>(to - from));
     auto take = [&](const node& n, std::size_t offset, std::size_t count) {
         out.text.append(n.piece.text, offset, count);
-        n.piece.append_codes(offset, count, out.codes);
+        out.codes.append(n.piece.codes, offset, count);
     };
     visit_range(root_.get(), 0, from, to, take);
 }
@@ -316,7 +236,8 @@ void story::copy_text(std::int32_t from, std::int32_t to, char* out) const {
 
 void story::for_each_piece(std::int32_t from, std::int32_t to, const piece_visitor& visit) const {
     auto take = [&](const node& n, std::size_t offset, std::size_t count) {
-        visit(std::string_view(n.piece.text).substr(offset, count), piece_codes(&n.piece, offset));
+        visit(std::string_view(n.piece.text).substr(offset, count),
+              std::u16string_view(n.piece.codes).substr(offset, count));
     };
     visit_range(root_.get(), 0, from, to, take);
 }
@@ -325,7 +246,8 @@ void story::append(std::string_view text, std::u16string_view codes) {
     link added;
     for (std::size_t from = 0; from < text.size(); from += piece_size) {
         auto n = std::make_unique<node>();
-        n->piece = stored_piece(text.substr(from, piece_size), codes.substr(from, piece_size));
+        n->piece = {std::string(text.substr(from, piece_size)),
+                    code_string(codes.substr(from, piece_size))};
         seed_ ^= seed_ << 13;
         seed_ ^= seed_ >> 17;
         seed_ ^= seed_ << 5;
@@ -343,7 +265,8 @@ void story::insert(std::int32_t p, const styled_text& piece) {
     node* found = find_piece(root_.get(), p, offset);
     if (found && found->piece.text.size() + piece.text.size() <= grown_piece_size) {
         add_to_totals(root_.get(), p, static_cast<std::int32_t>(piece.text.size()));
-        found->piece.insert(offset, piece);
+        found->piece.text.insert(offset, piece.text);
+        found->piece.codes.insert(offset, piece.codes);
         return;
     }
     auto [before, after] = split(std::move(root_), p);
@@ -369,7 +292,8 @@ void story::cut(std::int32_t from, std::int32_t to, styled_text& out) {
     const std::size_t at = offset - 1;
     if (at + count <= n.piece.text.size() && count < n.piece.text.size()) {
         add_to_totals(root_.get(), from + 1, -static_cast<std::int32_t>(count));
-        n.piece.erase(at, count);
+        n.piece.text.erase(at, count);
+        n.piece.codes.erase(at, count);
         return;
     }
     auto [before, rest] = split(std::move(root_), from);
@@ -379,8 +303,7 @@ void story::cut(std::int32_t from, std::int32_t to, styled_text& out) {
 
 void story::set_codes(std::int32_t from, std::int32_t to, char16_t code) {
     auto set = [&](node& n, std::size_t offset, std::size_t count) {
-        n.piece.marks.erase(n.piece.mark_at(offset), n.piece.mark_at(offset + count));
-        n.piece.mark(code_string(count, code), offset);
+        std::fill_n(n.piece.codes.begin() + static_cast<std::ptrdiff_t>(offset), count, code);
     };
     visit_range(root_.get(), 0, from, to, set);
 }
