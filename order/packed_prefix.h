@@ -69,7 +69,7 @@ inline int prefix_order(const packed_prefix& a, const packed_prefix& b) {
     return prefix_order(a.bits, a.exact, b.bits, b.exact);
 }
 
-// Whether two prefixes hold the same bits, exact as far, and both closed or both open.
+// Whether two prefixes are the same in every field.
 inline bool same_prefix(const packed_prefix& a, const packed_prefix& b) {
     return a.bits[0] == b.bits[0] && a.bits[1] == b.bits[1] && a.bits[2] == b.bits[2] &&
            a.exact == b.exact && a.closed == b.closed && a.skip_after == b.skip_after;

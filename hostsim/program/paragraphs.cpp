@@ -1,19 +1,8 @@
 #include "paragraphs.h"
 
-#include <cstring>
-
 namespace sim {
 
 namespace {
-
-// Whether one of the four bytes at p is below 14, as every break is. In w - 14 the first byte below
-// 14 sets its top bit (a borrow from it may set later ones too), and ~w keeps only bytes below
-// 128: the result is non-zero just when some byte is below 14.
-bool may_hold_a_break(const char* p) {
-    std::uint32_t w = 0;
-    std::memcpy(&w, p, sizeof w);
-    return ((w - 0x0E0E0E0Eu) & ~w & 0x80808080u) != 0;
-}
 
 // The length of the start of `text` that holds its first n breaks, or the whole text when it
 // holds fewer; n is then less the breaks found. Four bytes a step where they hold no break.

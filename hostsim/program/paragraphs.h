@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "model/story.h"
 
@@ -14,6 +15,16 @@ inline constexpr std::int64_t module_sort_limit = 30000;
 
 constexpr bool is_host_break(unsigned char c) {
     return c >= 11 && c <= 13;
+}
+
+// Whether one of the four bytes at p is below 14, as every break of a story and every line ending
+// of a file is. In w - 14 the first byte below 14 sets its top bit (a borrow from it may set later
+// ones too), and ~w keeps only bytes below 128: the result is non-zero just when some byte is
+// below 14.
+inline bool may_hold_a_break(const char* p) {
+    std::uint32_t w = 0;
+    std::memcpy(&w, p, sizeof w);
+    return ((w - 0x0E0E0E0Eu) & ~w & 0x80808080u) != 0;
 }
 
 std::int64_t count_breaks(const story& s, std::int32_t from, std::int32_t to);

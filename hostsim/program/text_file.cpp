@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/unicode.h"
+#include "paragraphs.h"
 #include "program_name.h"
 
 namespace sim {
@@ -19,15 +20,6 @@ constexpr std::size_t block_size = 1 << 20;
 
 constexpr bool is_break_byte(unsigned char c) {
     return c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-// Whether none of the four bytes at p is below 14, where the breaks are. In w - 14 the first byte
-// below 14 sets its top bit (a borrow from it may set later ones too), and ~w keeps only bytes
-// below 128: the result is zero just when no byte is below 14.
-bool no_byte_below_14(const char* p) {
-    std::uint32_t w = 0;
-    std::memcpy(&w, p, sizeof w);
-    return ((w - 0x0E0E0E0Eu) & ~w & 0x80808080u) == 0;
 }
 
 // Where a block that starts at `from` ends: after a LF, or at least where no character and no
@@ -284,7 +276,7 @@ bool file_to_story(std::string_view bytes, unsigned code_page, story& out, file_
         codes.assign(ansi.size(), u'\0');
         std::size_t length = 0;
         for (std::size_t i = 0; i < ansi.size();) {
-            if (i + 4 <= ansi.size() && no_byte_below_14(ansi.data() + i)) {
+            if (i + 4 <= ansi.size() && !may_hold_a_break(ansi.data() + i)) {
                 std::memcpy(text.data() + length, ansi.data() + i, 4);
                 i += 4;
                 length += 4;
