@@ -40,11 +40,11 @@ void expect_same(const sim::story& s, const model& m, std::mt19937& random) {
     EXPECT_EQ(copied, m.text.substr(static_cast<std::size_t>(from), copied.size()));
     std::string visited;
     std::u16string visited_codes;
-    s.for_each_piece(from, to, [&](std::string_view t, std::u16string_view c) {
+    s.for_each_piece(from, to, [&](std::string_view t, const sim::piece_codes& c) {
         ASSERT_FALSE(t.empty());
-        ASSERT_EQ(t.size(), c.size());
         visited += t;
-        visited_codes += c;
+        for (std::size_t i = 0; i < t.size(); ++i)
+            visited_codes += c[i];
     });
     EXPECT_EQ(visited, copied);
     EXPECT_EQ(visited_codes, m.codes.substr(static_cast<std::size_t>(from), copied.size()));
@@ -55,9 +55,15 @@ void expect_same(const sim::story& s, const model& m, std::mt19937& random) {
     }
 }
 
+// A piece whose codes are all 0, now and then not, or all not 0, so that the story keeps some of
+// its pieces by marks, others by a code beside every character, and turns the one into the other.
 sim::styled_text piece_of(std::size_t n, int step) {
-    return {std::string(n, static_cast<char>('a' + step % 26)),
-            std::u16string(n, static_cast<char16_t>(step))};
+    sim::styled_text piece{std::string(n, static_cast<char>('a' + step % 26)),
+                           std::u16string(n, static_cast<char16_t>(step % 3 ? 0 : step))};
+    if (step % 3 == 1)
+        for (std::size_t i = static_cast<std::size_t>(step) % 7; i < n; i += 1 + i % 9)
+            piece.codes[i] = static_cast<char16_t>(1 + i % 4);
+    return piece;
 }
 
 TEST(Story, EditsMatchAPlainStringModel) {
@@ -73,6 +79,11 @@ TEST(Story, EditsMatchAPlainStringModel) {
                 piece_of(random() % (step % 100 == 0 ? 20000 : 40), step);
             s.insert(p, piece);
             m.insert(p, piece);
+        } else if (random() % 8 == 0) {
+            const auto to = std::min(length, p + static_cast<std::int32_t>(random() % 200));
+            const auto code = static_cast<char16_t>(random() % 2 ? 0 : 1 + step % 5);
+            s.set_codes(p, to, code);
+            std::fill(m.codes.begin() + p, m.codes.begin() + to, code);
         } else {
             const auto to = std::min(
                 length, p + static_cast<std::int32_t>(random() % (step % 50 == 0 ? 30000 : 60)));

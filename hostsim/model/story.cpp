@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace sim {
 
@@ -13,10 +14,166 @@ namespace {
 constexpr std::size_t piece_size = 4096;
 constexpr std::size_t grown_piece_size = 2 * piece_size;
 
+// The codes of a piece's characters whose code is not 0, by offset, in order.
+struct code_mark {
+    std::uint16_t offset;
+    char16_t code;
+};
+static_assert(grown_piece_size <= UINT16_MAX + 1, "a mark's offset holds every offset in a piece");
+
+std::size_t nonzero_codes(std::u16string_view codes) {
+    return codes.size() - static_cast<std::size_t>(std::count(codes.begin(), codes.end(), 0));
+}
+
+// Whether marks for `marked` of `length` characters take at most half the room of a code beside
+// every character.
+bool fits_marks(std::size_t marked, std::size_t length) {
+    return marked * sizeof(code_mark) <= length * sizeof(char16_t) / 2;
+}
+
 } // namespace
 
+// A piece's text and its codes, kept in one of two ways. A file's story has a code only on its
+// breaks: its pieces keep marks of the codes that are not 0, so that a cut or a paste moves about
+// a byte a character. A host's styled text may have a code on every character: a piece whose
+// marks would take more than half the room of a code beside every character keeps those.
+class stored_piece {
+public:
+    std::string text;
+
+    stored_piece() = default;
+    stored_piece(std::string_view t, std::u16string_view codes)
+        : text(t), dense_(!fits_marks(nonzero_codes(codes), codes.size())) {
+        if (dense_)
+            codes_ = codes;
+        else
+            mark(codes, 0);
+    }
+
+    char16_t code_at(std::size_t offset) const {
+        if (dense_)
+            return codes_[offset];
+        const auto m = mark_at(offset);
+        return m != marks_.end() && m->offset == offset ? m->code : 0;
+    }
+    // The codes of `count` characters from `offset`, appended to `out`.
+    void append_codes(std::size_t offset, std::size_t count, code_string& out) const {
+        if (dense_) {
+            out.append(codes_, offset, count);
+            return;
+        }
+        const std::size_t base = out.size();
+        out.append(count, u'\0');
+        for (auto m = mark_at(offset); m != marks_.end() && m->offset < offset + count; ++m)
+            out[base + m->offset - offset] = m->code;
+    }
+
+    void erase(std::size_t at, std::size_t count) {
+        text.erase(at, count);
+        if (dense_) {
+            codes_.erase(at, count);
+            return;
+        }
+        const auto first = marks_.erase(mark_at(at), mark_at(at + count));
+        shift_marks(first, -static_cast<std::int32_t>(count));
+    }
+    void insert(std::size_t at, const styled_text& piece) {
+        const std::size_t length = text.size() + piece.text.size();
+        if (!dense_ && !fits_marks(marks_.size() + nonzero_codes(piece.codes), length))
+            make_dense();
+        text.insert(at, piece.text);
+        if (dense_) {
+            codes_.insert(at, piece.codes);
+            return;
+        }
+        shift_marks(mark_at(at), static_cast<std::int32_t>(piece.text.size()));
+        mark(piece.codes, at);
+    }
+    void append(const stored_piece& other) {
+        const std::size_t base = text.size();
+        if (!dense_ && (other.dense_ ||
+                        !fits_marks(marks_.size() + other.marks_.size(), base + other.text.size())))
+            make_dense();
+        text += other.text;
+        if (dense_) {
+            other.append_codes(0, other.text.size(), codes_);
+            return;
+        }
+        for (const code_mark& m : other.marks_)
+            marks_.push_back({static_cast<std::uint16_t>(base + m.offset), m.code});
+    }
+    // Everything from `offset` on, taken out into a piece of its own, kept the same way.
+    stored_piece split_off(std::size_t offset) {
+        stored_piece tail;
+        tail.text = text.substr(offset);
+        tail.dense_ = dense_;
+        text.resize(offset);
+        if (dense_) {
+            tail.codes_ = codes_.substr(offset);
+            codes_.resize(offset);
+            return tail;
+        }
+        const auto first = mark_at(offset);
+        for (auto m = first; m != marks_.end(); ++m)
+            tail.marks_.push_back({static_cast<std::uint16_t>(m->offset - offset), m->code});
+        marks_.erase(first, marks_.end());
+        return tail;
+    }
+    void set_codes(std::size_t offset, std::size_t count, char16_t code) {
+        if (!dense_ && code != 0 && !fits_marks(marks_.size() + count, text.size()))
+            make_dense();
+        if (dense_) {
+            std::fill_n(codes_.begin() + static_cast<std::ptrdiff_t>(offset), count, code);
+            return;
+        }
+        auto m = marks_.erase(mark_at(offset), mark_at(offset + count));
+        if (code == 0)
+            return;
+        m = marks_.insert(m, count, code_mark{0, code});
+        for (std::size_t i = 0; i < count; ++i)
+            m[static_cast<std::ptrdiff_t>(i)].offset = static_cast<std::uint16_t>(offset + i);
+    }
+
+private:
+    bool dense_ = false;
+    code_string codes_;            // a code beside every character, when dense_
+    std::vector<code_mark> marks_; // otherwise
+
+    // The first mark at `offset` or after it.
+    std::vector<code_mark>::const_iterator mark_at(std::size_t offset) const {
+        return std::lower_bound(marks_.begin(), marks_.end(), offset,
+                                [](const code_mark& m, std::size_t o) { return m.offset < o; });
+    }
+    // Marks for the codes of characters from `at` on, before the marks from `at` on.
+    void mark(std::u16string_view codes, std::size_t at) {
+        const std::size_t count = nonzero_codes(codes);
+        if (count == 0)
+            return;
+        auto m = marks_.insert(mark_at(at), count, code_mark{});
+        for (std::size_t i = 0; i < codes.size(); ++i)
+            if (codes[i] != 0)
+                *m++ = {static_cast<std::uint16_t>(at + i), codes[i]};
+    }
+    void shift_marks(std::vector<code_mark>::const_iterator from, std::int32_t by) {
+        for (auto m = marks_.begin() + (from - marks_.cbegin()); m != marks_.end(); ++m)
+            m->offset = static_cast<std::uint16_t>(m->offset + by);
+    }
+    void make_dense() {
+        code_string codes;
+        codes.reserve(text.size());
+        append_codes(0, text.size(), codes);
+        codes_ = std::move(codes);
+        marks_ = {};
+        dense_ = true;
+    }
+};
+
+char16_t piece_codes::operator[](std::size_t i) const {
+    return piece_->code_at(offset_ + i);
+}
+
 struct story::node {
-    styled_text piece;
+    stored_piece piece;
     std::int32_t total = 0; // characters in this subtree
     std::uint32_t priority = 0;
     std::unique_ptr<node> left, right;
@@ -73,9 +230,7 @@ std::pair<link, link> split(link t, std::int32_t p) {
     }
     const auto offset = static_cast<std::size_t>(p - left_size);
     auto tail = std::make_unique<story::node>();
-    tail->piece = {t->piece.text.substr(offset), t->piece.codes.substr(offset)};
-    t->piece.text.resize(offset);
-    t->piece.codes.resize(offset);
+    tail->piece = t->piece.split_off(offset);
     tail->priority = t->priority; // above everything in the right subtree it takes over
     tail->right = std::move(t->right);
     update(*tail);
@@ -90,24 +245,22 @@ const story::node& last_node(const story::node& t) {
     return t.right ? last_node(*t.right) : t;
 }
 
-styled_text pop_first(link& t) {
+stored_piece pop_first(link& t) {
     if (t->left) {
-        styled_text piece = pop_first(t->left);
+        stored_piece piece = pop_first(t->left);
         update(*t);
         return piece;
     }
-    styled_text piece = std::move(t->piece);
+    stored_piece piece = std::move(t->piece);
     t = std::move(t->right);
     return piece;
 }
 
-void append_to_last(story::node& t, const styled_text& piece) {
-    if (t.right) {
+void append_to_last(story::node& t, const stored_piece& piece) {
+    if (t.right)
         append_to_last(*t.right, piece);
-    } else {
-        t.piece.text += piece.text;
-        t.piece.codes += piece.codes;
-    }
+    else
+        t.piece.append(piece);
     update(t);
 }
 
@@ -116,7 +269,7 @@ void append_to_last(story::node& t, const styled_text& piece) {
 link join(link a, link b) {
     if (a && b &&
         last_node(*a).piece.text.size() + first_node(*b).piece.text.size() <= piece_size) {
-        const styled_text first = pop_first(b);
+        const stored_piece first = pop_first(b);
         append_to_last(*a, first);
     }
     return merge(std::move(a), std::move(b));
@@ -200,7 +353,7 @@ unsigned char story::char_at(std::int32_t p) const {
 char16_t story::code_at(std::int32_t p) const {
     char16_t code = 0;
     auto take = [&](const node& n, std::size_t offset, std::size_t) {
-        code = n.piece.codes[offset];
+        code = n.piece.code_at(offset);
     };
     visit_range(root_.get(), 0, p, p + 1, take);
     return code;
@@ -221,7 +374,7 @@ void story::range(std::int32_t from, std::int32_t to, styled_text& out) const {
     out.codes.reserve(static_cast<std::size_t>(to - from));
     auto take = [&](const node& n, std::size_t offset, std::size_t count) {
         out.text.append(n.piece.text, offset, count);
-        out.codes.append(n.piece.codes, offset, count);
+        n.piece.append_codes(offset, count, out.codes);
     };
     visit_range(root_.get(), 0, from, to, take);
 }
@@ -236,8 +389,7 @@ void story::copy_text(std::int32_t from, std::int32_t to, char* out) const {
 
 void story::for_each_piece(std::int32_t from, std::int32_t to, const piece_visitor& visit) const {
     auto take = [&](const node& n, std::size_t offset, std::size_t count) {
-        visit(std::string_view(n.piece.text).substr(offset, count),
-              std::u16string_view(n.piece.codes).substr(offset, count));
+        visit(std::string_view(n.piece.text).substr(offset, count), piece_codes(n.piece, offset));
     };
     visit_range(root_.get(), 0, from, to, take);
 }
@@ -246,8 +398,7 @@ void story::append(std::string_view text, std::u16string_view codes) {
     link added;
     for (std::size_t from = 0; from < text.size(); from += piece_size) {
         auto n = std::make_unique<node>();
-        n->piece = {std::string(text.substr(from, piece_size)),
-                    code_string(codes.substr(from, piece_size))};
+        n->piece = stored_piece(text.substr(from, piece_size), codes.substr(from, piece_size));
         seed_ ^= seed_ << 13;
         seed_ ^= seed_ >> 17;
         seed_ ^= seed_ << 5;
@@ -265,8 +416,7 @@ void story::insert(std::int32_t p, const styled_text& piece) {
     node* found = find_piece(root_.get(), p, offset);
     if (found && found->piece.text.size() + piece.text.size() <= grown_piece_size) {
         add_to_totals(root_.get(), p, static_cast<std::int32_t>(piece.text.size()));
-        found->piece.text.insert(offset, piece.text);
-        found->piece.codes.insert(offset, piece.codes);
+        found->piece.insert(offset, piece);
         return;
     }
     auto [before, after] = split(std::move(root_), p);
@@ -292,8 +442,7 @@ void story::cut(std::int32_t from, std::int32_t to, styled_text& out) {
     const std::size_t at = offset - 1;
     if (at + count <= n.piece.text.size() && count < n.piece.text.size()) {
         add_to_totals(root_.get(), from + 1, -static_cast<std::int32_t>(count));
-        n.piece.text.erase(at, count);
-        n.piece.codes.erase(at, count);
+        n.piece.erase(at, count);
         return;
     }
     auto [before, rest] = split(std::move(root_), from);
@@ -303,7 +452,7 @@ void story::cut(std::int32_t from, std::int32_t to, styled_text& out) {
 
 void story::set_codes(std::int32_t from, std::int32_t to, char16_t code) {
     auto set = [&](node& n, std::size_t offset, std::size_t count) {
-        std::fill_n(n.piece.codes.begin() + static_cast<std::ptrdiff_t>(offset), count, code);
+        n.piece.set_codes(offset, count, code);
     };
     visit_range(root_.get(), 0, from, to, set);
 }

@@ -2,7 +2,9 @@
 // character. The text lies in pieces of a few kilobytes held in a balanced tree ordered by
 // position (a treap whose nodes know how many characters their subtree holds), so that reading a
 // character, cutting or pasting a paragraph costs microseconds whether the story holds a page or a
-// hundred megabytes, and building a story of n characters costs O(n).
+// hundred megabytes, and building a story of n characters costs O(n). A piece whose codes are
+// mostly 0 (a file's, where only the breaks carry one) keeps only the others, so that a cut or a
+// paste of it moves about a byte a character.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +20,20 @@ using code_string = std::u16string; // one 16-bit code per character
 struct styled_text {
     std::string text;
     code_string codes;
+};
+
+class stored_piece;
+
+// The codes of one piece of a story as for_each_piece hands it out: codes[i] is the code of the
+// piece's i-th character. Valid while the story is not changed.
+class piece_codes {
+public:
+    piece_codes(const stored_piece& piece, std::size_t offset) : piece_(&piece), offset_(offset) {}
+    char16_t operator[](std::size_t i) const;
+
+private:
+    const stored_piece* piece_;
+    std::size_t offset_;
 };
 
 class story {
@@ -43,7 +59,7 @@ public:
     // The text of from..to into `out`, which has room for to - from characters.
     void copy_text(std::int32_t from, std::int32_t to, char* out) const;
     // Calls `visit` with the text and codes of from..to, piece by piece, in order.
-    using piece_visitor = std::function<void(std::string_view, std::u16string_view)>;
+    using piece_visitor = std::function<void(std::string_view, const piece_codes&)>;
     void for_each_piece(std::int32_t from, std::int32_t to, const piece_visitor& visit) const;
 
     void insert(std::int32_t p, const styled_text& piece);

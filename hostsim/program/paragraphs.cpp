@@ -26,7 +26,7 @@ std::int64_t count_breaks(const story& s, std::int32_t from, std::int32_t to) {
     constexpr std::int64_t every = INT64_MAX;
     std::int64_t left = every;
     s.for_each_piece(
-        from, to, [&](std::string_view text, std::u16string_view) { through_breaks(text, left); });
+        from, to, [&](std::string_view text, const piece_codes&) { through_breaks(text, left); });
     return every - left;
 }
 
@@ -42,7 +42,7 @@ std::int32_t after_breaks(const story& s, std::int32_t from, std::int32_t to, st
     std::int32_t at = from;
     while (n > 0 && at < to) {
         const std::int32_t until = to - at > step ? at + step : to;
-        s.for_each_piece(at, until, [&](std::string_view text, std::u16string_view) {
+        s.for_each_piece(at, until, [&](std::string_view text, const piece_codes&) {
             if (n > 0)
                 at += static_cast<std::int32_t>(through_breaks(text, n));
         });

@@ -144,7 +144,7 @@ public:
     // The UTF-8 of the text at `out`, each CR its ending (codes[i] is the code of text[i]);
     // returns its size. `out` must have room for four bytes a byte of the text.
     template <typename Ending>
-    std::size_t to_utf8(std::string_view text, std::u16string_view codes, char* out,
+    std::size_t to_utf8(std::string_view text, const piece_codes& codes, char* out,
                         Ending ending) const {
         const auto* in = reinterpret_cast<const unsigned char*>(text.data());
         const std::size_t n = text.size();
@@ -334,7 +334,7 @@ bool table_to_file(const story& text, const single_byte_table& table, const file
         used = utf8_bom.size();
     }
     bool ok = true;
-    text.for_each_piece(0, text.length(), [&](std::string_view piece, std::u16string_view codes) {
+    text.for_each_piece(0, text.length(), [&](std::string_view piece, const piece_codes& codes) {
         if (!ok)
             return;
         room_for(4 * piece.size());
@@ -361,7 +361,7 @@ bool story_to_file(const story& text, unsigned code_page, const file_format& for
     std::wstring wide;
     std::string utf8;
     bool ok = true;
-    text.for_each_piece(0, text.length(), [&](std::string_view piece, std::u16string_view codes) {
+    text.for_each_piece(0, text.length(), [&](std::string_view piece, const piece_codes& codes) {
         if (!ok)
             return;
         // The breaks convert to themselves; the k-th CR of the UTF-8 is the k-th of the piece.
