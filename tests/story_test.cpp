@@ -110,13 +110,20 @@ TEST(Story, KeepsALongTextThroughTheSortsMoves) {
     for (int block = 0; block < 10; ++block) {
         std::string text;
         std::u16string codes;
+        std::vector<sim::code_mark> marks;
         for (int line = 0; line < 400; ++line) {
-            const std::size_t n = 1 + random() % 120;
+            // Some blocks of very short lines, whose breaks are too many for marks.
+            const std::size_t n = 1 + random() % (block % 3 == 2 ? 3 : 120);
             text += std::string(n - 1, static_cast<char>('A' + random() % 26)) + '\r';
             codes += std::u16string(n - 1, 0) + static_cast<char16_t>(1 + random() % 3);
+            marks.push_back({static_cast<std::uint32_t>(codes.size() - 1), codes.back()});
             lengths.push_back(static_cast<std::int32_t>(n));
         }
-        s.append(text, codes);
+        // Half the blocks given as marks, as a file's reading gives them.
+        if (block % 2)
+            s.append(text, marks);
+        else
+            s.append(text, codes);
         m.text += text;
         m.codes += codes;
     }
@@ -140,6 +147,24 @@ TEST(Story, KeepsALongTextThroughTheSortsMoves) {
         }
     }
     ASSERT_NO_FATAL_FAILURE(expect_same(s, m, random));
+}
+
+// Marks on both sides of every 512th character, wherever the story cuts its pieces, and at the
+// first and the last character.
+TEST(Story, AppendsMarksAcrossPieces) {
+    const std::string text(20000, 'x');
+    std::u16string expected(text.size(), 0);
+    std::vector<sim::code_mark> marks;
+    for (std::uint32_t i = 0; i < text.size(); ++i) {
+        if (i % 61 == 0 || (i + 1) % 512 < 3 || i + 1 == text.size()) {
+            marks.push_back({i, static_cast<char16_t>(1 + i % 5)});
+            expected[i] = marks.back().code;
+        }
+    }
+    sim::story s;
+    s.append(text, marks);
+    EXPECT_EQ(s.codes(), expected);
+    EXPECT_EQ(s.text(), text);
 }
 
 TEST(Story, SetsCodesAcrossPieces) {

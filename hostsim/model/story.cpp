@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -14,8 +15,8 @@ namespace {
 constexpr std::size_t piece_size = 4096;
 constexpr std::size_t grown_piece_size = 2 * piece_size;
 
-// The codes of a piece's characters whose code is not 0, by offset, in order.
-struct code_mark {
+// A code that is not 0 in a piece, by its character's offset there.
+struct piece_mark {
     std::uint16_t offset;
     char16_t code;
 };
@@ -28,7 +29,7 @@ std::size_t nonzero_codes(std::u16string_view codes) {
 // Whether marks for `marked` of `length` characters take at most half the room of a code beside
 // every character.
 bool fits_marks(std::size_t marked, std::size_t length) {
-    return marked * sizeof(code_mark) <= length * sizeof(char16_t) / 2;
+    return marked * sizeof(piece_mark) <= length * sizeof(char16_t) / 2;
 }
 
 } // namespace
@@ -42,12 +43,29 @@ public:
     std::string text;
 
     stored_piece() = default;
-    stored_piece(std::string_view t, std::u16string_view codes)
-        : text(t), dense_(!fits_marks(nonzero_codes(codes), codes.size())) {
+    stored_piece(std::string_view t, std::u16string_view codes) : text(t) {
+        const std::size_t marked = nonzero_codes(codes);
+        dense_ = !fits_marks(marked, codes.size());
         if (dense_)
             codes_ = codes;
         else
-            mark(codes, 0);
+            mark(codes, marked, 0);
+    }
+
+    // From marks of the codes that are not 0, their offsets `base` more than in `t`.
+    stored_piece(std::string_view t, std::span<const code_mark> marks, std::size_t base)
+        : text(t), dense_(!fits_marks(marks.size(), t.size())) {
+        if (dense_)
+            codes_.assign(t.size(), u'\0');
+        else
+            marks_.reserve(marks.size());
+        for (const code_mark& m : marks) {
+            const auto offset = static_cast<std::uint16_t>(m.offset - base);
+            if (dense_)
+                codes_[offset] = m.code;
+            else
+                marks_.push_back({offset, m.code});
+        }
     }
 
     char16_t code_at(std::size_t offset) const {
@@ -78,8 +96,8 @@ public:
         shift_marks(first, -static_cast<std::int32_t>(count));
     }
     void insert(std::size_t at, const styled_text& piece) {
-        const std::size_t length = text.size() + piece.text.size();
-        if (!dense_ && !fits_marks(marks_.size() + nonzero_codes(piece.codes), length))
+        const std::size_t marked = dense_ ? 0 : nonzero_codes(piece.codes);
+        if (!dense_ && !fits_marks(marks_.size() + marked, text.size() + piece.text.size()))
             make_dense();
         text.insert(at, piece.text);
         if (dense_) {
@@ -87,7 +105,7 @@ public:
             return;
         }
         shift_marks(mark_at(at), static_cast<std::int32_t>(piece.text.size()));
-        mark(piece.codes, at);
+        mark(piece.codes, marked, at);
     }
     void append(const stored_piece& other) {
         const std::size_t base = text.size();
@@ -99,7 +117,7 @@ public:
             other.append_codes(0, other.text.size(), codes_);
             return;
         }
-        for (const code_mark& m : other.marks_)
+        for (const piece_mark& m : other.marks_)
             marks_.push_back({static_cast<std::uint16_t>(base + m.offset), m.code});
     }
     // Everything from `offset` on, taken out into a piece of its own, kept the same way.
@@ -129,32 +147,32 @@ public:
         auto m = marks_.erase(mark_at(offset), mark_at(offset + count));
         if (code == 0)
             return;
-        m = marks_.insert(m, count, code_mark{0, code});
+        m = marks_.insert(m, count, piece_mark{0, code});
         for (std::size_t i = 0; i < count; ++i)
             m[static_cast<std::ptrdiff_t>(i)].offset = static_cast<std::uint16_t>(offset + i);
     }
 
 private:
     bool dense_ = false;
-    code_string codes_;            // a code beside every character, when dense_
-    std::vector<code_mark> marks_; // otherwise
+    code_string codes_;             // a code beside every character, when dense_
+    std::vector<piece_mark> marks_; // otherwise
 
     // The first mark at `offset` or after it.
-    std::vector<code_mark>::const_iterator mark_at(std::size_t offset) const {
+    std::vector<piece_mark>::const_iterator mark_at(std::size_t offset) const {
         return std::lower_bound(marks_.begin(), marks_.end(), offset,
-                                [](const code_mark& m, std::size_t o) { return m.offset < o; });
+                                [](const piece_mark& m, std::size_t o) { return m.offset < o; });
     }
-    // Marks for the codes of characters from `at` on, before the marks from `at` on.
-    void mark(std::u16string_view codes, std::size_t at) {
-        const std::size_t count = nonzero_codes(codes);
+    // Marks for the codes of characters from `at` on, `count` of them not 0, before the marks
+    // from `at` on.
+    void mark(std::u16string_view codes, std::size_t count, std::size_t at) {
         if (count == 0)
             return;
-        auto m = marks_.insert(mark_at(at), count, code_mark{});
+        auto m = marks_.insert(mark_at(at), count, piece_mark{});
         for (std::size_t i = 0; i < codes.size(); ++i)
             if (codes[i] != 0)
                 *m++ = {static_cast<std::uint16_t>(at + i), codes[i]};
     }
-    void shift_marks(std::vector<code_mark>::const_iterator from, std::int32_t by) {
+    void shift_marks(std::vector<piece_mark>::const_iterator from, std::int32_t by) {
         for (auto m = marks_.begin() + (from - marks_.cbegin()); m != marks_.end(); ++m)
             m->offset = static_cast<std::uint16_t>(m->offset + by);
     }
@@ -394,11 +412,12 @@ void story::for_each_piece(std::int32_t from, std::int32_t to, const piece_visit
     visit_range(root_.get(), 0, from, to, take);
 }
 
-void story::append(std::string_view text, std::u16string_view codes) {
+template <typename MakePiece>
+void story::append_pieces(std::size_t length, MakePiece make_piece) {
     link added;
-    for (std::size_t from = 0; from < text.size(); from += piece_size) {
+    for (std::size_t from = 0; from < length; from += piece_size) {
         auto n = std::make_unique<node>();
-        n->piece = stored_piece(text.substr(from, piece_size), codes.substr(from, piece_size));
+        n->piece = make_piece(from, std::min(piece_size, length - from));
         seed_ ^= seed_ << 13;
         seed_ ^= seed_ >> 17;
         seed_ ^= seed_ << 5;
@@ -407,6 +426,22 @@ void story::append(std::string_view text, std::u16string_view codes) {
         added = merge(std::move(added), std::move(n));
     }
     root_ = join(std::move(root_), std::move(added));
+}
+
+void story::append(std::string_view text, std::u16string_view codes) {
+    append_pieces(text.size(), [&](std::size_t from, std::size_t size) {
+        return stored_piece(text.substr(from, size), codes.substr(from, size));
+    });
+}
+
+void story::append(std::string_view text, std::span<const code_mark> marks) {
+    std::size_t next = 0;
+    append_pieces(text.size(), [&](std::size_t from, std::size_t size) {
+        const std::size_t first = next;
+        while (next < marks.size() && marks[next].offset < from + size)
+            ++next;
+        return stored_piece(text.substr(from, size), marks.subspan(first, next - first), from);
+    });
 }
 
 void story::insert(std::int32_t p, const styled_text& piece) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,12 @@ using code_string = std::u16string; // one 16-bit code per character
 struct styled_text {
     std::string text;
     code_string codes;
+};
+
+// A character's code that is not 0, by the character's offset in a text.
+struct code_mark {
+    std::uint32_t offset;
+    char16_t code;
 };
 
 class stored_piece;
@@ -64,6 +71,8 @@ public:
 
     void insert(std::int32_t p, const styled_text& piece);
     void append(std::string_view text, std::u16string_view codes);
+    // The same with the codes as marks, in order: every other character has code 0.
+    void append(std::string_view text, std::span<const code_mark> marks);
     styled_text cut(std::int32_t from, std::int32_t to);
     // The same into `out`, whose memory it reuses: a host that cuts many paragraphs keeps one.
     void cut(std::int32_t from, std::int32_t to, styled_text& out);
@@ -72,6 +81,10 @@ public:
     struct node;
 
 private:
+    // Appends pieces of at most a piece's size, make_piece(from, size) for each.
+    template <typename MakePiece>
+    void append_pieces(std::size_t length, MakePiece make_piece);
+
     std::unique_ptr<node> root_;
     std::uint32_t seed_ = 0x9E3779B9u; // for the nodes' priorities
 };

@@ -256,7 +256,7 @@ bool file_to_story(std::string_view bytes, unsigned code_page, story& out, file_
     bool ending_seen = false;
     std::int64_t line = 1;
     std::string ansi, text;
-    std::u16string codes;
+    std::vector<code_mark> marks;
     const single_byte_table table(code_page);
     for (std::size_t from = 0; from < bytes.size();) {
         const std::size_t end = block_end(bytes, from);
@@ -270,10 +270,9 @@ bool file_to_story(std::string_view bytes, unsigned code_page, story& out, file_
                 return false;
             }
         }
-        // Text and codes are written in place: the text is never longer than the block, and
-        // most of its codes are zero.
+        // The text is written in place, never longer than the block; only breaks have codes.
         text.resize(ansi.size());
-        codes.assign(ansi.size(), u'\0');
+        marks.clear();
         std::size_t length = 0;
         for (std::size_t i = 0; i < ansi.size();) {
             if (i + 4 <= ansi.size() && !may_hold_a_break(ansi.data() + i)) {
@@ -302,12 +301,11 @@ bool file_to_story(std::string_view bytes, unsigned code_page, story& out, file_
             if (!ending_seen)
                 format.first_ending = ending;
             ending_seen = true;
-            codes[length] = static_cast<char16_t>(ending);
+            marks.push_back({static_cast<std::uint32_t>(length), static_cast<char16_t>(ending)});
             text[length++] = '\r';
         }
         text.resize(length);
-        codes.resize(length);
-        out.append(text, codes);
+        out.append(text, marks);
         from = end;
     }
     return true;
