@@ -90,7 +90,7 @@ line_keys::line_keys(const unsigned char* text, const line_table& table,
     if (!index_.reserve(table.lines * static_cast<std::int64_t>(sizeof(line_entry))))
         return;
     for (std::int32_t line = 0; line < table.lines; ++line)
-        entries()[line] = {unbuilt, not_started, none, none};
+        entries()[line] = {unbuilt, not_started, none, none, none};
     prefixes_on_ =
         prefixes_.reserve(table.lines * static_cast<std::int64_t>(sizeof(packed_prefix)));
     for (std::int32_t line = 0; prefixes_on_ && line < table.lines; ++line)
@@ -159,13 +159,27 @@ bool line_keys::keys_after(std::int32_t a, std::int32_t skip_a, std::int32_t b,
     line_entry* key_b = entry_of(b, skip_b);
     if (!key_a || !key_b)
         return plain();
+    // Two whole keys found equal before: the lengths decide. Lines all alike, or many equal, tie
+    // in most comparisons, and each pair of trees is joined once.
+    if (key_a->same != none && key_b->same != none && key_root(a) == key_root(b))
+        return length_a > length_b;
     // Segment by segment: two keys that are equal over a segment's bytes end it at the same place,
     // since each text key ends with its only zero byte and each number's with its first one after
     // the digit count.
     for (std::int32_t na = none, nb = none;;) {
         na = following(*key_a, na, line_a, length_a);
-        if (na == none)
-            return key_a->scanned == refused ? plain() : length_a > length_b;
+        if (na == none) {
+            if (key_a->scanned == refused)
+                return plain();
+            // Equal whole keys, when line b's ends here too: their trees become one.
+            if (whole_after(*key_b, nb, length_b)) {
+                const std::int32_t root_a = key_a->same == none ? a : key_root(a);
+                const std::int32_t root_b = key_b->same == none ? b : key_root(b);
+                entries()[root_a].same = root_a;
+                entries()[root_b].same = root_a;
+            }
+            return length_a > length_b;
+        }
         nb = following(*key_b, nb, line_b, length_b);
         if (nb == none)
             return key_b->scanned == refused ? plain() : length_a > length_b;
@@ -196,6 +210,24 @@ line_keys::line_entry* line_keys::entry_of(std::int32_t line, std::int32_t skip)
     }
     // The host measured this line differently before: compare it the plain way.
     return e.skip == skip ? &e : nullptr;
+}
+
+std::int32_t line_keys::key_root(std::int32_t line) {
+    line_entry* e = entries();
+    std::int32_t root = line;
+    while (e[root].same != root)
+        root = e[root].same;
+    while (line != root) {
+        const std::int32_t up = e[line].same;
+        e[line].same = root;
+        line = up;
+    }
+    return root;
+}
+
+bool line_keys::whole_after(const line_entry& e, std::int32_t node, std::int32_t length) const {
+    const std::int32_t next = node == none ? e.first : nodes()[node].next;
+    return next == none && e.scanned == length;
 }
 
 // The segment after `node` (the first when none), built when comparisons first reach it; none

@@ -65,6 +65,9 @@ private:
         std::int32_t skip;        // the skipped prefix the key is made for; unbuilt before
         std::int32_t scanned;     // characters the segments cover, not_started or refused
         std::int32_t first, last; // segment nodes, none before the first is built
+        // A line whose whole key a comparison found equal to this one's, or none: the lines of
+        // one key form a tree, its root the line of each.
+        std::int32_t same;
     };
     struct segment_node {
         std::int32_t run;  // in runs_
@@ -123,6 +126,10 @@ private:
     void add_to_prefix(packed_prefix& p, std::int32_t run) const;
     void check_prefixes();
     line_entry* entry_of(std::int32_t line, std::int32_t skip);
+    // The root of the line's tree of equal keys; the lines on the way then point at it.
+    std::int32_t key_root(std::int32_t line);
+    // Whether the key holds no segment after `node` (the first when none) and covers the line.
+    bool whole_after(const line_entry& e, std::int32_t node, std::int32_t length) const;
     std::int32_t line_of(const line_entry& e) const;
     std::int32_t following(line_entry& e, std::int32_t node, const unsigned char* line,
                            std::int32_t length);
