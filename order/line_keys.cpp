@@ -27,6 +27,10 @@ constexpr unsigned char leading_text = 1, leading_digit = 2;
 // The number of significant integer digits: one byte below 255, or 255 and four bytes.
 constexpr std::int32_t short_count_limit = 255;
 
+// Lines of at most this many characters are compared by their bytes before their keys: lines
+// repeated in a text then tie without building their keys to the end.
+constexpr std::int32_t short_line = 64;
+
 // First blocks, small so that the memory follows what comparisons reach; each then doubles.
 constexpr std::int64_t first_key_bytes = 16384;
 constexpr std::int64_t first_runs = 256, first_slots = 512, first_nodes = 1024;
@@ -154,6 +158,9 @@ bool line_keys::keys_after(std::int32_t a, std::int32_t skip_a, std::int32_t b,
     const unsigned char* line_b = text_ + table_.line_starts[b] + skip_b;
     const std::int32_t length_a = table_.length_of(a) - skip_a;
     const std::int32_t length_b = table_.length_of(b) - skip_b;
+    // Two short lines of the same bytes are equal: the first is not after the second.
+    if (length_a == length_b && length_a <= short_line && same_bytes(line_a, line_b, length_a))
+        return false;
     auto plain = [&] { return compare_lines(line_a, length_a, line_b, length_b, rules_); };
     line_entry* key_a = entry_of(a, skip_a);
     line_entry* key_b = entry_of(b, skip_b);

@@ -9,7 +9,9 @@
 // once per distinct run of bytes and shared by every line that holds that run, so two equal runs
 // compare as one without reading their keys. Where a segment cannot be made (the locale refuses
 // it, gives a malformed key or may order the run otherwise than CompareStringA, or the heap
-// refuses memory), every comparison that reaches it is made with compare_lines.
+// refuses memory), every comparison that reaches it is made with compare_lines. Repeated lines
+// tie cheaply: short lines of the same bytes are equal before their keys are read, and two whole
+// keys found equal are remembered, so that the lengths decide their lines' later comparisons.
 //
 // Beside each line's key lies its packed prefix (order/packed_prefix.h), made from the segments as
 // they are built: a comparison looks at the two prefixes first and reads the keys only where they
