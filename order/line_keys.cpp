@@ -27,8 +27,8 @@ constexpr unsigned char leading_text = 1, leading_digit = 2;
 // The number of significant integer digits: one byte below 255, or 255 and four bytes.
 constexpr std::int32_t short_count_limit = 255;
 
-// Lines of at most this many characters are compared by their bytes before their keys: lines
-// repeated in a text then tie without building their keys to the end.
+// Lines of at most this many characters and of one length are compared by their bytes before
+// their keys: lines repeated in a text then tie without building their keys to the end.
 constexpr std::int32_t short_line = 64;
 
 // First blocks, small so that the memory follows what comparisons reach; each then doubles.
@@ -94,7 +94,7 @@ line_keys::line_keys(const unsigned char* text, const line_table& table,
     if (!index_.reserve(table.lines * static_cast<std::int64_t>(sizeof(line_entry))))
         return;
     for (std::int32_t line = 0; line < table.lines; ++line)
-        entries()[line] = {unbuilt, not_started, none, none, none};
+        entries()[line] = {unbuilt, not_started, none, none};
     prefixes_on_ =
         prefixes_.reserve(table.lines * static_cast<std::int64_t>(sizeof(packed_prefix)));
     for (std::int32_t line = 0; prefixes_on_ && line < table.lines; ++line)
@@ -104,17 +104,17 @@ line_keys::line_keys(const unsigned char* text, const line_table& table,
 bool line_keys::belongs_after(std::int32_t a, std::int32_t skip_a, std::int32_t b,
                               std::int32_t skip_b) {
     if (!prefixes_on_)
-        return keys_after(a, skip_a, b, skip_b);
+        return bytes_or_keys_after(a, skip_a, b, skip_b);
     const packed_prefix& x = prefixes()[a];
     const packed_prefix& y = prefixes()[b];
     if (x.made_for(skip_a) && y.made_for(skip_b)) {
         const int r = prefix_order(x, y);
         tally(r != 0);
-        return r != 0 ? r > 0 : keys_after(a, skip_a, b, skip_b);
+        return r != 0 ? r > 0 : bytes_or_keys_after(a, skip_a, b, skip_b);
     }
     // A line met for the first time: the comparison makes its prefix, and whether the prefixes
     // would have told it counts as though they had been looked at.
-    const bool after = keys_after(a, skip_a, b, skip_b);
+    const bool after = bytes_or_keys_after(a, skip_a, b, skip_b);
     if (x.made_for(skip_a) && y.made_for(skip_b))
         tally(prefix_order(x, y) != 0);
     return after;
@@ -127,7 +127,7 @@ bool line_keys::lines_after(placed_line& x, std::int32_t skip_a, placed_line& y,
     if (prefixes_on_ && x.exact != 0 && y.exact != 0 && (skip_a | skip_b) == 0) {
         // Two made prefixes that tie: what belongs_after would find in the lines' own.
         tally(false);
-        after = keys_after(x.line, skip_a, y.line, skip_b);
+        after = bytes_or_keys_after(x.line, skip_a, y.line, skip_b);
     } else {
         after = belongs_after(x.line, skip_a, y.line, skip_b);
     }
@@ -158,35 +158,18 @@ bool line_keys::keys_after(std::int32_t a, std::int32_t skip_a, std::int32_t b,
     const unsigned char* line_b = text_ + table_.line_starts[b] + skip_b;
     const std::int32_t length_a = table_.length_of(a) - skip_a;
     const std::int32_t length_b = table_.length_of(b) - skip_b;
-    // Two short lines of the same bytes are equal: the first is not after the second.
-    if (length_a == length_b && length_a <= short_line && same_bytes(line_a, line_b, length_a))
-        return false;
     auto plain = [&] { return compare_lines(line_a, length_a, line_b, length_b, rules_); };
     line_entry* key_a = entry_of(a, skip_a);
     line_entry* key_b = entry_of(b, skip_b);
     if (!key_a || !key_b)
         return plain();
-    // Two whole keys found equal before: the lengths decide. Lines all alike, or many equal, tie
-    // in most comparisons, and each pair of trees is joined once.
-    if (key_a->same != none && key_b->same != none && key_root(a) == key_root(b))
-        return length_a > length_b;
     // Segment by segment: two keys that are equal over a segment's bytes end it at the same place,
     // since each text key ends with its only zero byte and each number's with its first one after
     // the digit count.
     for (std::int32_t na = none, nb = none;;) {
         na = following(*key_a, na, line_a, length_a);
-        if (na == none) {
-            if (key_a->scanned == refused)
-                return plain();
-            // Equal whole keys, when line b's ends here too: their trees become one.
-            if (whole_after(*key_b, nb, length_b)) {
-                const std::int32_t root_a = key_a->same == none ? a : key_root(a);
-                const std::int32_t root_b = key_b->same == none ? b : key_root(b);
-                entries()[root_a].same = root_a;
-                entries()[root_b].same = root_a;
-            }
-            return length_a > length_b;
-        }
+        if (na == none)
+            return key_a->scanned == refused ? plain() : length_a > length_b;
         nb = following(*key_b, nb, line_b, length_b);
         if (nb == none)
             return key_b->scanned == refused ? plain() : length_a > length_b;
@@ -198,6 +181,22 @@ bool line_keys::keys_after(std::int32_t a, std::int32_t skip_a, std::int32_t b,
         if (const int r = compare_keys(x.key, y.key, x.size < y.size ? x.size : y.size); r != 0)
             return r > 0;
     }
+}
+
+bool line_keys::same_short_lines(std::int32_t a, std::int32_t skip_a, std::int32_t b,
+                                 std::int32_t skip_b) {
+    const std::int32_t length = table_.length_of(a) - skip_a;
+    if (length != table_.length_of(b) - skip_b || length > short_line)
+        return false;
+    const bool same = same_bytes(text_ + table_.line_starts[a] + skip_a,
+                                 text_ + table_.line_starts[b] + skip_b, length);
+    ++bytes_compared_;
+    bytes_same_ += same ? 1 : 0;
+    if (bytes_compared_ == check_interval) {
+        bytes_first_ = 8 * bytes_same_ >= bytes_compared_;
+        bytes_compared_ = bytes_same_ = 0;
+    }
+    return same;
 }
 
 void line_keys::end_pass() {
@@ -217,24 +216,6 @@ line_keys::line_entry* line_keys::entry_of(std::int32_t line, std::int32_t skip)
     }
     // The host measured this line differently before: compare it the plain way.
     return e.skip == skip ? &e : nullptr;
-}
-
-std::int32_t line_keys::key_root(std::int32_t line) {
-    line_entry* e = entries();
-    std::int32_t root = line;
-    while (e[root].same != root)
-        root = e[root].same;
-    while (line != root) {
-        const std::int32_t up = e[line].same;
-        e[line].same = root;
-        line = up;
-    }
-    return root;
-}
-
-bool line_keys::whole_after(const line_entry& e, std::int32_t node, std::int32_t length) const {
-    const std::int32_t next = node == none ? e.first : nodes()[node].next;
-    return next == none && e.scanned == length;
 }
 
 // The segment after `node` (the first when none), built when comparisons first reach it; none

@@ -10,8 +10,8 @@
 // compare as one without reading their keys. Where a segment cannot be made (the locale refuses
 // it, gives a malformed key or may order the run otherwise than CompareStringA, or the heap
 // refuses memory), every comparison that reaches it is made with compare_lines. Repeated lines
-// tie cheaply: short lines of the same bytes are equal before their keys are read, and two whole
-// keys found equal are remembered, so that the lengths decide their lines' later comparisons.
+// tie cheaply: short lines of the same bytes are equal before their keys are read, while a text
+// has such lines.
 //
 // Beside each line's key lies its packed prefix (order/packed_prefix.h), made from the segments as
 // they are built: a comparison looks at the two prefixes first and reads the keys only where they
@@ -67,9 +67,6 @@ private:
         std::int32_t skip;        // the skipped prefix the key is made for; unbuilt before
         std::int32_t scanned;     // characters the segments cover, not_started or refused
         std::int32_t first, last; // segment nodes, none before the first is built
-        // A line whose whole key a comparison found equal to this one's, or none: the lines of
-        // one key form a tree, its root the line of each.
-        std::int32_t same;
     };
     struct segment_node {
         std::int32_t run;  // in runs_
@@ -118,6 +115,17 @@ private:
     void take_prefix(placed_line& p) const;
     // belongs_after by the keys alone.
     bool keys_after(std::int32_t a, std::int32_t skip_a, std::int32_t b, std::int32_t skip_b);
+    // keys_after, where two short lines of one length and the same bytes are equal at once (the
+    // first not after the second) while such lines are found.
+    bool bytes_or_keys_after(std::int32_t a, std::int32_t skip_a, std::int32_t b,
+                             std::int32_t skip_b) {
+        if (bytes_first_ && same_short_lines(a, skip_a, b, skip_b))
+            return false;
+        return keys_after(a, skip_a, b, skip_b);
+    }
+    // Whether the lines less their skips are short, of one length and the same bytes; counted
+    // for bytes_first_.
+    bool same_short_lines(std::int32_t a, std::int32_t skip_a, std::int32_t b, std::int32_t skip_b);
     void tally(bool told) {
         ++pass_comparisons_;
         pass_told_ += told ? 1 : 0;
@@ -128,10 +136,6 @@ private:
     void add_to_prefix(packed_prefix& p, std::int32_t run) const;
     void check_prefixes();
     line_entry* entry_of(std::int32_t line, std::int32_t skip);
-    // The root of the line's tree of equal keys; the lines on the way then point at it.
-    std::int32_t key_root(std::int32_t line);
-    // Whether the key holds no segment after `node` (the first when none) and covers the line.
-    bool whole_after(const line_entry& e, std::int32_t node, std::int32_t length) const;
     std::int32_t line_of(const line_entry& e) const;
     std::int32_t following(line_entry& e, std::int32_t node, const unsigned char* line,
                            std::int32_t length);
@@ -188,6 +192,11 @@ private:
     recent_extension recent_extensions_[recent_extension_count];
     bool prefixes_on_ = false;
     std::int32_t pass_comparisons_ = 0, pass_told_ = 0;
+    // Whether short lines of one length are compared by their bytes before their keys, and of the
+    // last such comparisons how many found the lines the same: where fewer than one in eight of
+    // check_interval do (a text without repeated lines), the rest of the sort reads the keys.
+    bool bytes_first_ = true;
+    std::int32_t bytes_compared_ = 0, bytes_same_ = 0;
 };
 
 template <typename Skipped>
@@ -207,12 +216,12 @@ void line_keys::sort(std::int32_t* order, Skipped skipped) {
                 continue;
             }
         }
-        // Without the prefixes, belongs_after is keys_after.
+        // Without the prefixes, belongs_after is bytes_or_keys_after.
         shell_pass(order, n, gap, [&](std::int32_t a, std::int32_t b) {
             const std::int32_t skip_a = skipped(a);
             const std::int32_t skip_b = skipped(b);
             return prefixes_on_ ? belongs_after(a, skip_a, b, skip_b)
-                                : keys_after(a, skip_a, b, skip_b);
+                                : bytes_or_keys_after(a, skip_a, b, skip_b);
         });
         end_pass();
         gap /= 2;

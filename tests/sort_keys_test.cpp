@@ -547,17 +547,27 @@ TEST_F(RecordedKeys, KeysGoOnlyAsFarAsComparisonsReach) {
     EXPECT_FALSE(mapped_holding(" last")) << "the numbers 5 and 6 decide first";
 }
 
-// Lines built from a few runs, met again and again: each distinct run is mapped once.
+// Lines built from a few runs, met again and again: each distinct run is mapped once. Each line
+// has a twin that differs in its last run, so that comparisons reach it.
 TEST_F(RecordedKeys, EachDistinctRunIsMappedOnce) {
     std::vector<std::string> lines;
     for (int i = 0; i < 60; ++i)
-        lines.push_back(std::string(i % 3 ? "box " : "crate ") + std::to_string(i % 4) +
-                        (i % 5 ? " red " : " blue ") + std::to_string(i % 7) + " end");
+        for (const char* last : {" end", " ends"})
+            lines.push_back(std::string(i % 3 ? "box " : "crate ") + std::to_string(i % 4) +
+                            (i % 5 ? " red " : " blue ") + std::to_string(i % 7) + last);
     compare_every_pair(lines);
     ASSERT_FALSE(mapped_runs.empty());
     for (const auto& [run, times] : mapped_runs)
         EXPECT_EQ(times, 1) << "'" << run << "'";
     EXPECT_TRUE(mapped_holding(" end"));
+}
+
+// Short lines repeated: they tie by their bytes, and no comparison builds their keys past what
+// the other lines ask for.
+TEST_F(RecordedKeys, RepeatedShortLinesTieWithoutTheirKeys) {
+    compare_every_pair({"same 5 tail", "other 1", "same 5 tail", "same 5 tail"});
+    EXPECT_TRUE(mapped_holding("other"));
+    EXPECT_FALSE(mapped_holding(" tail")) << "a run only equal lines reach";
 }
 
 // The platform refuses runs that hold an 'x', half way through lines whose first runs are keyed:

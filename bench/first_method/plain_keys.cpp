@@ -21,6 +21,10 @@ bool line_keys::keys_after(std::int32_t a, std::int32_t skip_a, std::int32_t b,
                          rules_);
 }
 
+bool line_keys::same_short_lines(std::int32_t, std::int32_t, std::int32_t, std::int32_t) {
+    return false;
+}
+
 void line_keys::end_pass() {}
 
 void line_keys::check_prefixes() {}
