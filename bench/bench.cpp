@@ -492,8 +492,8 @@ std::string goals(const std::vector<figures>& all, std::string& missed) {
     }
     md += "- exactness: every comparison against compare_lines, every cut, paste and probe "
           "position and the text against the first method, host memory against two line-table "
-          "blocks and the text buffer, the module's heap given back, in every round of every "
-          "case\n";
+          "blocks and the text buffer, the module's heap given back, LCMapStringA called no "
+          "more often than by the baseline, in every round of every case\n";
     return md;
 }
 

@@ -516,10 +516,13 @@ case_result run_case(const std::string& module_folder, const std::string& baseli
         }
         out.now.push_back(
             time_module(module_folder, "Ordalis", c, s, e, run, out, now, out.heap_peak));
-        if (!baseline_folder.empty() && now.sort_key != out.baseline_sort_key_calls)
+        // The module makes no LCMapStringA call that the baseline did not: fewer where it finds
+        // lines equal without their keys.
+        if (!baseline_folder.empty() && now.sort_key > out.baseline_sort_key_calls)
             out.mismatches.push_back(run + ": LCMapStringA called " + std::to_string(now.sort_key) +
-                                     " times, " + std::to_string(out.baseline_sort_key_calls) +
-                                     " at " + baseline_commit);
+                                     " times, more than " +
+                                     std::to_string(out.baseline_sort_key_calls) + " at " +
+                                     baseline_commit);
         out.now.back().bookkeeping = bookkeeping_ms(s.text, e);
         if (c.skip) {
             out.first_ordering_alone.push_back(ordering_alone_ms(s, skipped, false));
