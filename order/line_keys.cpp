@@ -185,10 +185,11 @@ bool line_keys::keys_after(std::int32_t a, std::int32_t skip_a, std::int32_t b,
 
 bool line_keys::same_short_lines(std::int32_t a, std::int32_t skip_a, std::int32_t b,
                                  std::int32_t skip_b) {
+    // Every comparison counts, so that texts of long lines or of lines of many lengths stop
+    // asking.
     const std::int32_t length = table_.length_of(a) - skip_a;
-    if (length != table_.length_of(b) - skip_b || length > short_line)
-        return false;
-    const bool same = same_bytes(text_ + table_.line_starts[a] + skip_a,
+    const bool same = length == table_.length_of(b) - skip_b && length <= short_line &&
+                      same_bytes(text_ + table_.line_starts[a] + skip_a,
                                  text_ + table_.line_starts[b] + skip_b, length);
     ++bytes_compared_;
     bytes_same_ += same ? 1 : 0;

@@ -193,8 +193,9 @@ private:
     bool prefixes_on_ = false;
     std::int32_t pass_comparisons_ = 0, pass_told_ = 0;
     // Whether short lines of one length are compared by their bytes before their keys, and of the
-    // last such comparisons how many found the lines the same: where fewer than one in eight of
-    // check_interval do (a text without repeated lines), the rest of the sort reads the keys.
+    // last comparisons that asked how many found the lines the same: where fewer than one in
+    // eight of check_interval do (a text without repeated short lines), the rest of the sort reads
+    // the keys alone.
     bool bytes_first_ = true;
     std::int32_t bytes_compared_ = 0, bytes_same_ = 0;
 };
