@@ -185,15 +185,15 @@ bool line_keys::keys_after(std::int32_t a, std::int32_t skip_a, std::int32_t b,
 
 bool line_keys::same_short_lines(std::int32_t a, std::int32_t skip_a, std::int32_t b,
                                  std::int32_t skip_b) {
-    // Every comparison counts, so that texts of long lines or of lines of many lengths stop
-    // asking.
+    // Every comparison that asks counts, so that passes over long lines, or over lines of many
+    // lengths, stop asking.
     const std::int32_t length = table_.length_of(a) - skip_a;
     const bool same = length == table_.length_of(b) - skip_b && length <= short_line &&
                       same_bytes(text_ + table_.line_starts[a] + skip_a,
                                  text_ + table_.line_starts[b] + skip_b, length);
     ++bytes_compared_;
     bytes_same_ += same ? 1 : 0;
-    if (bytes_compared_ == check_interval) {
+    if (bytes_compared_ == bytes_interval) {
         bytes_first_ = 8 * bytes_same_ >= bytes_compared_;
         bytes_compared_ = bytes_same_ = 0;
     }
@@ -203,6 +203,9 @@ bool line_keys::same_short_lines(std::int32_t a, std::int32_t skip_a, std::int32
 void line_keys::end_pass() {
     check_prefixes();
     pass_comparisons_ = pass_told_ = 0;
+    // Equal lines meet in the late passes, when each has come near its like.
+    bytes_first_ = true;
+    bytes_compared_ = bytes_same_ = 0;
 }
 
 line_keys::line_entry* line_keys::entry_of(std::int32_t line, std::int32_t skip) {

@@ -194,8 +194,9 @@ private:
     std::int32_t pass_comparisons_ = 0, pass_told_ = 0;
     // Whether short lines of one length are compared by their bytes before their keys, and of the
     // last comparisons that asked how many found the lines the same: where fewer than one in
-    // eight of check_interval do (a text without repeated short lines), the rest of the sort reads
-    // the keys alone.
+    // eight of bytes_interval do (a pass over lines that are not repeated, or long), the rest of
+    // the pass reads the keys alone. Each pass asks again.
+    static constexpr std::int32_t bytes_interval = 256;
     bool bytes_first_ = true;
     std::int32_t bytes_compared_ = 0, bytes_same_ = 0;
 };
