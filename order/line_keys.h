@@ -10,8 +10,8 @@
 // compare as one without reading their keys. Where a segment cannot be made (the locale refuses
 // it, gives a malformed key or may order the run otherwise than CompareStringA, or the heap
 // refuses memory), every comparison that reaches it is made with compare_lines. Repeated lines
-// tie cheaply: short lines of the same bytes are equal before their keys are read, while a text
-// has such lines.
+// tie cheaply: short lines of the same bytes are equal before their keys are read, while a pass
+// meets such lines.
 //
 // Beside each line's key lies its packed prefix (order/packed_prefix.h), made from the segments as
 // they are built: a comparison looks at the two prefixes first and reads the keys only where they
@@ -116,7 +116,7 @@ private:
     // belongs_after by the keys alone.
     bool keys_after(std::int32_t a, std::int32_t skip_a, std::int32_t b, std::int32_t skip_b);
     // keys_after, where two short lines of one length and the same bytes are equal at once (the
-    // first not after the second) while such lines are found.
+    // first not after the second) while the pass finds such lines.
     bool bytes_or_keys_after(std::int32_t a, std::int32_t skip_a, std::int32_t b,
                              std::int32_t skip_b) {
         if (bytes_first_ && same_short_lines(a, skip_a, b, skip_b))
