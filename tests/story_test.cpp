@@ -150,13 +150,14 @@ TEST(Story, KeepsALongTextThroughTheSortsMoves) {
 }
 
 // Marks on both sides of every 512th character, wherever the story cuts its pieces, and at the
-// first and the last character.
+// first and the last character; in the middle a stretch with a mark on every character, too many
+// for the pieces there to keep as marks.
 TEST(Story, AppendsMarksAcrossPieces) {
     const std::string text(20000, 'x');
     std::u16string expected(text.size(), 0);
     std::vector<sim::code_mark> marks;
     for (std::uint32_t i = 0; i < text.size(); ++i) {
-        if (i % 61 == 0 || (i + 1) % 512 < 3 || i + 1 == text.size()) {
+        if (i % 61 == 0 || (i + 1) % 512 < 3 || i + 1 == text.size() || (i >= 9000 && i < 15000)) {
             marks.push_back({i, static_cast<char16_t>(1 + i % 5)});
             expected[i] = marks.back().code;
         }

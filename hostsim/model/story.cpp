@@ -55,17 +55,15 @@ public:
     // From marks of the codes that are not 0, their offsets `base` more than in `t`.
     stored_piece(std::string_view t, std::span<const code_mark> marks, std::size_t base)
         : text(t), dense_(!fits_marks(marks.size(), t.size())) {
-        if (dense_)
+        if (dense_) {
             codes_.assign(t.size(), u'\0');
-        else
-            marks_.reserve(marks.size());
-        for (const code_mark& m : marks) {
-            const auto offset = static_cast<std::uint16_t>(m.offset - base);
-            if (dense_)
-                codes_[offset] = m.code;
-            else
-                marks_.push_back({offset, m.code});
+            for (const code_mark& m : marks)
+                codes_[m.offset - base] = m.code;
+            return;
         }
+        marks_.reserve(marks.size());
+        for (const code_mark& m : marks)
+            marks_.push_back({static_cast<std::uint16_t>(m.offset - base), m.code});
     }
 
     char16_t code_at(std::size_t offset) const {
@@ -177,10 +175,8 @@ private:
             m->offset = static_cast<std::uint16_t>(m->offset + by);
     }
     void make_dense() {
-        code_string codes;
-        codes.reserve(text.size());
-        append_codes(0, text.size(), codes);
-        codes_ = std::move(codes);
+        codes_.reserve(text.size());
+        append_codes(0, text.size(), codes_);
         marks_ = {};
         dense_ = true;
     }
